@@ -1,0 +1,76 @@
+#include "net/dispatcher.h"
+
+#include "data/errors.h"
+#include "net/transaction_guard.h"
+
+#include <QJsonArray>
+
+namespace est {
+
+void Dispatcher::add(const QString &object, const QString &method, QList<ArgKind> signature, MethodHandler handler) {
+    m_objects[object].insert(method, Method{std::move(signature), std::move(handler)});
+}
+
+bool Dispatcher::contains(const QString &object, const QString &method) const {
+    const auto o = m_objects.constFind(object);
+    return o != m_objects.cend() && o->contains(method);
+}
+
+QStringList Dispatcher::objects() const { return m_objects.keys(); }
+
+QByteArray Dispatcher::handle(const WireRequest &request, QSqlDatabase &db, CallOutcome *outcome) const {
+    if (outcome) {
+        outcome->object = request.object;
+        outcome->method = request.method;
+        outcome->failed = true;
+    }
+    const auto o = m_objects.constFind(request.object);
+    if (o == m_objects.cend())
+        return encodeError(request.id, QStringLiteral("Objeto \"%1\" desconhecido no servidor de aplicação.")
+                                           .arg(request.object));
+    const auto m = o->constFind(request.method);
+    if (m == o->cend())
+        return encodeError(request.id, QStringLiteral("Método \"%1\" desconhecido no objeto \"%2\".")
+                                           .arg(request.method, request.object));
+    const QList<ArgKind> &signature = m->signature;
+    if (request.args.size() != signature.size())
+        return encodeError(request.id, QStringLiteral("O método \"%1\" espera %2 argumentos; recebeu %3.")
+                                           .arg(request.method)
+                                           .arg(signature.size())
+                                           .arg(request.args.size()));
+    for (int i = 0; i < signature.size(); ++i) {
+        if (request.args[i].kind() != signature[i])
+            return encodeError(request.id, QStringLiteral("O argumento %1 do método \"%2\" deve ser do tipo %3; recebeu %4.")
+                                               .arg(i + 1)
+                                               .arg(request.method, argKindName(signature[i]),
+                                                    argKindName(request.args[i].kind())));
+    }
+
+    QList<RemoteArg> args = request.args;
+    CallContext context{db, args, request.object, request.method};
+    try {
+        if (!db.isOpen())
+            throw Error(QStringLiteral("O servidor de aplicação não está conectado ao banco de dados."));
+        RemoteResult result;
+        {
+            TransactionGuard tx(db);
+            result = m->handler(context);
+            tx.commit();
+        }
+        QJsonArray byRef;
+        for (const RemoteArg &a : args)
+            if (a.byRef())
+                byRef.append(a.valueToJson());
+        if (outcome)
+            outcome->failed = false;
+        return encodeAnswer(request.id, result, byRef);
+    } catch (const Abort &) {
+        return encodeError(request.id, QStringLiteral("Operação cancelada pelo servidor de aplicação."));
+    } catch (const Error &e) {
+        return encodeError(request.id, e.message());
+    } catch (const std::exception &e) {
+        return encodeError(request.id, QStringLiteral("Erro interno do servidor de aplicação: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+} // namespace est

@@ -1,0 +1,64 @@
+#pragma once
+// The server's registry of remote methods, by object and method name.
+//
+//   Dispatcher d;
+//   d.add("Est11000.rdmEntrEstoque", "GetLanctoEst", {ArgKind::String, ArgKind::String},
+//         [](CallContext &c) { return RemoteResult::fromPacket(readHeader(c.db, c.str(0), c.str(1))); });
+//   QByteArray answer = d.handle(request, db);   // never throws
+//
+// handle() refuses unknown objects and methods, wrong argument counts and
+// kinds; it runs the method inside one database transaction (committed when
+// the method returns, rolled back when it throws) and turns every exception
+// into an error answer. By-reference arguments are answered with the values
+// the method left in them. The registry is filled before serving and only
+// read afterwards, so connection threads share it without locks.
+#include "net/remote_arg.h"
+#include "net/remote_result.h"
+#include "net/wire_codec.h"
+
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+
+namespace est {
+
+struct CallContext {
+    QSqlDatabase &db;
+    QList<RemoteArg> &args;
+    QString object;
+    QString method;
+
+    QString str(int i) const { return args.at(i).asString(); }
+    double dbl(int i) const { return args.at(i).asDouble(); }
+    QDateTime date(int i) const { return args.at(i).asDate(); }
+    bool boolean(int i) const { return args.at(i).asBoolean(); }
+};
+
+using MethodHandler = std::function<RemoteResult(CallContext &)>;
+
+struct CallOutcome {
+    QString object;
+    QString method;
+    bool failed = false;
+};
+
+class Dispatcher {
+public:
+    void add(const QString &object, const QString &method, QList<ArgKind> signature, MethodHandler handler);
+    bool contains(const QString &object, const QString &method) const;
+    QStringList objects() const;
+
+    // The answer payload (result or error) of one request.
+    QByteArray handle(const WireRequest &request, QSqlDatabase &db, CallOutcome *outcome = nullptr) const;
+
+private:
+    struct Method {
+        QList<ArgKind> signature;
+        MethodHandler handler;
+    };
+    QHash<QString, QHash<QString, Method>> m_objects;
+};
+
+} // namespace est

@@ -1,0 +1,86 @@
+#include "net/framing.h"
+
+#include "data/errors.h"
+
+#include <QtEndian>
+
+namespace est {
+
+namespace {
+quint32 readLength(const char *p) {
+    return qFromBigEndian<quint32>(reinterpret_cast<const uchar *>(p));
+}
+} // namespace
+
+void appendFrame(QByteArray &out, const QByteArray &payload) {
+    if (payload.size() > kMaxFrameSize)
+        throw Error(QStringLiteral("Mensagem de %1 bytes excede o limite de %2 bytes.")
+                        .arg(payload.size())
+                        .arg(kMaxFrameSize));
+    uchar prefix[4];
+    qToBigEndian<quint32>(quint32(payload.size()), prefix);
+    out.reserve(out.size() + 4 + payload.size());
+    out.append(reinterpret_cast<const char *>(prefix), 4);
+    out.append(payload);
+}
+
+QByteArray frame(const QByteArray &payload) {
+    QByteArray out;
+    appendFrame(out, payload);
+    return out;
+}
+
+void FrameReader::append(const QByteArray &bytes) {
+    if (m_pos > 0 && m_pos == m_buffer.size()) {
+        m_buffer.clear();
+        m_pos = 0;
+    }
+    if (m_buffer.isEmpty()) {
+        m_buffer = bytes; // implicit sharing: no copy for the common single-read frame
+        return;
+    }
+    // A large frame arrives in many pieces; reserve once its size is known so
+    // appending does not reallocate over and over.
+    const qint64 want = announced();
+    if (want >= 0 && m_buffer.capacity() < m_pos + 4 + want)
+        m_buffer.reserve(m_pos + 4 + want);
+    m_buffer.append(bytes);
+}
+
+qint64 FrameReader::announced() const {
+    if (m_buffer.size() - m_pos < 4)
+        return -1;
+    return readLength(m_buffer.constData() + m_pos);
+}
+
+FrameReader::Status FrameReader::next(QByteArray &payload) {
+    const qint64 len = announced();
+    if (len < 0)
+        return Status::NeedMore;
+    if (len > m_limit)
+        return Status::TooLarge;
+    if (m_buffer.size() - m_pos - 4 < len)
+        return Status::NeedMore;
+    if (m_pos == 0 && m_buffer.size() == 4 + len) {
+        payload = m_buffer.mid(4);
+        m_buffer.clear();
+        return Status::Frame;
+    }
+    payload = m_buffer.mid(m_pos + 4, len);
+    m_pos += 4 + len;
+    if (m_pos == m_buffer.size()) {
+        m_buffer.clear();
+        m_pos = 0;
+    } else if (m_pos > 1024 * 1024) {
+        m_buffer.remove(0, m_pos);
+        m_pos = 0;
+    }
+    return Status::Frame;
+}
+
+void FrameReader::clear() {
+    m_buffer.clear();
+    m_pos = 0;
+}
+
+} // namespace est

@@ -1,0 +1,235 @@
+#include "net/net_connection.h"
+
+#include "net/framing.h"
+#include "net/wire_codec.h"
+
+#include <QEventLoop>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace est {
+
+namespace {
+
+struct BusyScope {
+    bool &flag;
+    explicit BusyScope(bool &f) : flag(f) { flag = true; }
+    ~BusyScope() { flag = false; }
+};
+
+} // namespace
+
+TNetConnection::TNetConnection(QObject *parent) : QObject(parent) {
+    m_token = qEnvironmentVariable("EST_SERVER_TOKEN");
+}
+
+TNetConnection::~TNetConnection() {
+    delete m_socket;
+}
+
+QString TNetConnection::where() const {
+    return QStringLiteral("%1:%2").arg(m_host).arg(m_port);
+}
+
+bool TNetConnection::connected() const {
+    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void TNetConnection::open() {
+    if (connected())
+        return;
+    close();
+    if (BeforeConnect)
+        BeforeConnect(*this);
+    if (m_host.isEmpty() || m_port == 0)
+        throw TransportError(
+            QStringLiteral("Endereço do servidor de aplicação não configurado (servidor \"%1\", porta %2).")
+                .arg(m_host)
+                .arg(m_port));
+
+    auto *socket = new QTcpSocket(this);
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    bool timedOut = false;
+    connect(socket, &QTcpSocket::connected, &loop, &QEventLoop::quit);
+    connect(socket, &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
+    connect(&timer, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        loop.quit();
+    });
+    socket->connectToHost(m_host, m_port);
+    timer.start(m_readTimeoutMs);
+    if (socket->state() != QAbstractSocket::ConnectedState && socket->error() == QAbstractSocket::UnknownSocketError)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (socket->state() != QAbstractSocket::ConnectedState) {
+        const QString reason = timedOut ? QStringLiteral("sem resposta em %1 s").arg(m_readTimeoutMs / 1000.0)
+                                        : socket->errorString();
+        socket->abort();
+        delete socket;
+        throw TransportError(QStringLiteral("Não foi possível conectar ao servidor de aplicação em %1 (%2).")
+                                 .arg(where(), reason));
+    }
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket = socket;
+    m_dropped = false;
+}
+
+void TNetConnection::close() {
+    if (!m_socket)
+        return;
+    QTcpSocket *socket = m_socket;
+    m_socket = nullptr;
+    m_dropped = false;
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void TNetConnection::Reconnect() {
+    close();
+    open();
+}
+
+void TNetConnection::failTransport(const QString &message) {
+    // The stream can no longer be trusted to line answers up with requests.
+    if (m_socket) {
+        QTcpSocket *socket = m_socket;
+        m_socket = nullptr;
+        socket->abort();
+        socket->deleteLater();
+    }
+    m_dropped = true;
+    throw TransportError(message);
+}
+
+RemoteResult TNetConnection::call(const QString &method, QList<RemoteArg> &&args) {
+    QList<RemoteArg> local = std::move(args);
+    return call(method, local);
+}
+
+RemoteResult TNetConnection::call(const QString &method, QList<RemoteArg> &args) {
+    if (m_busy)
+        throw Error(QStringLiteral("Uma chamada ao servidor de aplicação já está em andamento."));
+    if (!connected()) {
+        if (m_socket || m_dropped)
+            failTransport(QStringLiteral("A conexão com o servidor de aplicação em %1 foi interrompida.").arg(where()));
+        throw TransportError(QStringLiteral("A conexão com o servidor de aplicação não está aberta."));
+    }
+    BusyScope busy(m_busy);
+
+    WireRequest request;
+    request.id = double(++m_nextId);
+    request.object = m_serverName;
+    request.method = method;
+    request.args = args;
+    request.token = m_token;
+    const QByteArray out = frame(encodeRequest(request));
+    m_socket->write(out);
+
+    const QByteArray payload = waitForAnswer(m_nextId);
+    WireAnswer answer;
+    try {
+        answer = decodeAnswer(payload);
+    } catch (const Error &e) {
+        failTransport(e.message());
+    }
+    if (answer.id.toDouble(-1) != double(m_nextId))
+        failTransport(QStringLiteral("Resposta inválida do servidor de aplicação: identificador %1 em vez de %2.")
+                          .arg(answer.id.toVariant().toString())
+                          .arg(m_nextId));
+    if (answer.failed)
+        throw Error(answer.errorMessage);
+
+    int byRefCount = 0;
+    for (const RemoteArg &a : args)
+        byRefCount += a.byRef() ? 1 : 0;
+    if (answer.byRef.size() != byRefCount)
+        failTransport(QStringLiteral("Resposta inválida do servidor de aplicação: %1 valores por referência em vez de %2.")
+                          .arg(answer.byRef.size())
+                          .arg(byRefCount));
+    int k = 0;
+    for (RemoteArg &a : args) {
+        if (!a.byRef())
+            continue;
+        try {
+            a.setFromJson(answer.byRef.at(k++));
+        } catch (const Error &e) {
+            failTransport(QStringLiteral("Resposta inválida do servidor de aplicação: %1").arg(e.message()));
+        }
+    }
+    return answer.result;
+}
+
+QByteArray TNetConnection::waitForAnswer(qint64 id) {
+    enum class Outcome { Waiting, Frame, Dropped, TimedOut, TooLarge };
+    Outcome outcome = Outcome::Waiting;
+    FrameReader reader;
+    QByteArray payload;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QPointer<QTcpSocket> socket = m_socket;
+
+    const auto take = [&] {
+        if (!socket)
+            return false;
+        reader.append(socket->readAll());
+        switch (reader.next(payload)) {
+        case FrameReader::Status::Frame: outcome = Outcome::Frame; break;
+        case FrameReader::Status::TooLarge: outcome = Outcome::TooLarge; break;
+        case FrameReader::Status::NeedMore: return false;
+        }
+        return true;
+    };
+    const auto c1 = connect(socket, &QTcpSocket::readyRead, &loop, [&] {
+        timer.start(m_readTimeoutMs);
+        if (take())
+            loop.quit();
+    });
+    const auto c2 = connect(socket, &QTcpSocket::bytesWritten, &loop, [&] { timer.start(m_readTimeoutMs); });
+    const auto c3 = connect(socket, &QTcpSocket::disconnected, &loop, [&] {
+        if (!take())
+            outcome = Outcome::Dropped;
+        loop.quit();
+    });
+    const auto c4 = connect(socket, &QAbstractSocket::errorOccurred, &loop, [&](QAbstractSocket::SocketError) {
+        if (outcome == Outcome::Waiting && !take())
+            outcome = Outcome::Dropped;
+        loop.quit();
+    });
+    connect(&timer, &QTimer::timeout, &loop, [&] {
+        outcome = Outcome::TimedOut;
+        loop.quit();
+    });
+    timer.start(m_readTimeoutMs);
+    if (!take())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    disconnect(c1);
+    disconnect(c2);
+    disconnect(c3);
+    disconnect(c4);
+    if (!socket || socket != m_socket)
+        outcome = Outcome::Dropped; // closed by a handler that ran while waiting
+
+    switch (outcome) {
+    case Outcome::Frame:
+        if (reader.pending() > 0)
+            failTransport(QStringLiteral("Resposta inválida do servidor de aplicação: dados além da resposta %1.").arg(id));
+        return payload;
+    case Outcome::TooLarge:
+        failTransport(QStringLiteral("Resposta do servidor de aplicação excede o limite de %1 MiB.")
+                          .arg(kMaxFrameSize / (1024 * 1024)));
+    case Outcome::TimedOut:
+        failTransport(QStringLiteral("O servidor de aplicação em %1 não respondeu em %2 s.")
+                          .arg(where())
+                          .arg(m_readTimeoutMs / 1000.0));
+    case Outcome::Dropped:
+    case Outcome::Waiting:
+        break;
+    }
+    failTransport(QStringLiteral("A conexão com o servidor de aplicação em %1 foi interrompida.").arg(where()));
+}
+
+} // namespace est
