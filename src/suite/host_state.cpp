@@ -1,0 +1,52 @@
+#include "suite/host_state.h"
+
+#include <QMdiArea>
+
+namespace est {
+
+HostState::HostState()
+    : defaultDataProc(demoBaseDate()), dbPict{{0, defaultProductPicture()}}, catalogue(defaultHostCatalogue()) {}
+
+HostState &hostState() {
+    static HostState state;
+    return state;
+}
+
+void resetHostState() { hostState() = HostState(); }
+
+QDateTime demoBaseDate() { return QDateTime(QDate(2026, 12, 18), QTime(0, 0)); }
+
+QString defaultProductPicture() { return QStringLiteral("99.99.99;0;_"); }
+
+QStringList defaultHostCatalogue() {
+    return {
+        QStringLiteral("Sim|Sim"),
+        QStringLiteral("Nao|Não"),
+        QStringLiteral("Err_Conex|Falha na comunicação com o servidor de aplicação."),
+        QStringLiteral("DsErro|Erro: "),
+        QStringLiteral("Reestab_Conex|Deseja tentar restabelecer a conexão?"),
+    };
+}
+
+bool ModuFili() { return hostState().moduFili; }
+QString FiliProc() { return hostState().filiProc; }
+
+QDateTime DataProc(const QString &branch) {
+    const HostState &s = hostState();
+    return s.dataProc.value(branch, s.defaultDataProc);
+}
+
+QString Operador() { return hostState().operador; }
+QString WebURL() { return hostState().webUrl; }
+int WebPort() { return hostState().webPort; }
+QString DBPict(int kind) { return hostState().dbPict.value(kind); }
+QString GetPersonal(int item) { return hostState().personal.value(item, QStringLiteral("N")); }
+
+QSqlDatabase HostDatabase() {
+    const QString &name = hostState().databaseConnection;
+    return name.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(name, false);
+}
+
+QMdiArea *HostMdiArea() { return hostState().mdiArea.data(); }
+
+} // namespace est

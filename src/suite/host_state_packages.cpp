@@ -1,0 +1,72 @@
+#include "suite/host_state.h"
+
+#include "data/errors.h"
+#include "suite/dialogs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+
+namespace est {
+
+namespace {
+
+QStringList packageDirs() {
+    const QStringList &dirs = hostState().packageDirs;
+    if (!dirs.isEmpty())
+        return dirs;
+    const QString here = QCoreApplication::applicationDirPath();
+    return {here, QDir(here).filePath(QStringLiteral("../est11000"))};
+}
+
+QString findPackage(const QString &name) {
+    const QStringList files{QStringLiteral("lib%1.so").arg(name), QStringLiteral("libPkg_%1.so").arg(name)};
+    for (const QString &dir : packageDirs())
+        for (const QString &file : files) {
+            const QFileInfo fi(QDir(dir), file);
+            if (fi.isFile())
+                return fi.canonicalFilePath();
+        }
+    return {};
+}
+
+// Loaded packages stay loaded: their screens live on after the call.
+QLibrary *loadPackage(const QString &name) {
+    static QHash<QString, QLibrary *> loaded;
+    if (QLibrary *lib = loaded.value(name))
+        return lib;
+    const QString path = findPackage(name);
+    if (path.isEmpty()) {
+        MensErro(QStringLiteral("O módulo %1 não está instalado (arquivo lib%1.so não encontrado).").arg(name), true);
+        throw Abort();
+    }
+    auto *lib = new QLibrary(path);
+    if (!lib->load()) {
+        const QString why = lib->errorString();
+        delete lib;
+        MensErro(QStringLiteral("Não foi possível carregar o módulo %1.\n%2").arg(name, why), true);
+        throw Abort();
+    }
+    loaded.insert(name, lib);
+    return lib;
+}
+
+} // namespace
+
+void LoadBPL(const QString &name, const QVariantList &params) {
+    QLibrary *lib = loadPackage(name);
+    if (!params.isEmpty())
+        if (auto entry = reinterpret_cast<PackageEntryParams>(lib->resolve("IniProcParams"))) {
+            entry(&params);
+            return;
+        }
+    auto entry = reinterpret_cast<PackageEntry>(lib->resolve("IniProc"));
+    if (!entry) {
+        MensErro(QStringLiteral("O módulo %1 não tem a entrada IniProc.").arg(name), true);
+        throw Abort();
+    }
+    entry();
+}
+
+} // namespace est
