@@ -1,0 +1,150 @@
+// The entry list of a branch for the filter's criteria (GetRomaEntrada).
+//
+// Each criterion comes as a value and, where it has one, an "all" flag "T":
+// the flag lifts the criterion; otherwise the value restricts the list (an
+// empty list matches nothing). List texts are parsed into values and bound.
+#include "appserver/list_text.h"
+#include "appserver/packet_writer.h"
+#include "appserver/server_objects.h"
+#include "appserver/sql_util.h"
+
+namespace est::appserver {
+
+namespace {
+
+using K = FieldKind;
+
+QList<Column> listColumns() {
+    return {
+        col("CDFILIAL", K::String, 4, "L.CDFILIAL"),
+        col("NRLANCESTQ", K::String, 10, "L.NRLANCESTQ"),
+        col("DTLANCESTQ", K::DateTime, 0, "L.DTLANCESTQ"),
+        col("DSLANCESTQ", K::String, 60, "L.DSLANCESTQ"),
+        col("NRLANCTONF", K::String, 10, "L.NRLANCTONF"),
+        col("NRINSJURNF", K::String, 20, "L.NRINSJURNF"),
+        col("NRNOTAFISC", K::String, 20, "L.NRNOTAFISC"),
+        col("DTEMISSAO", K::DateTime, 0, "L.DTEMISSAO"),
+        col("DTENTRSAID", K::DateTime, 0, "L.DTENTRSAID"),
+        col("NRPROCPROD", K::String, 10, "L.NRPROCPROD"),
+        col("CDSERIEENTR", K::String, 5, "L.CDSERIEENTR"),
+        col("CDTIPOOPER", K::String, 2, "L.CDTIPOOPER"),
+        col("IDTPIJURNF", K::String, 1, "L.IDTPIJURNF"),
+        col("IDORIGDESTNF", K::String, 1, "L.IDORIGDESTNF"),
+        col("CDFILIMOVI", K::String, 4, "L.CDFILIMOVI"),
+        col("VRNOTAFISC", K::Float, 0, "L.VRNOTAFISC"),
+        col("NRLANESTENTR", K::String, 10, "L.NRLANESTENTR"),
+        col("NRORDPROD", K::String, 10, "L.NRORDPROD"),
+    };
+}
+
+bool isAll(const QString &s) { return s.trimmed() == QLatin1String("T"); }
+
+// Arguments, 0-based.
+enum Arg {
+    Branch, PartyKind, SendingBranch, AllSendingBranches, Registration, AllRegistrations, Series, AllSeries,
+    EntryFrom, EntryTo, IssueFrom, IssueTo, NoIssueDates, Warehouse, Location, Documents, AllDocuments,
+    ProductFrom, ProductTo, Products, AllProducts
+};
+
+RemoteResult GetRomaEntrada(CallContext &c) {
+    QStringList where;
+    QVariantList binds;
+    const auto str = [&](Arg a) { return c.str(a); };
+
+    where << QStringLiteral("L.CDFILIAL = ?");
+    binds << textValue(str(Branch).trimmed());
+
+    const QString kind = str(PartyKind).trimmed();
+    if (!isAll(kind)) {
+        where << QStringLiteral("L.IDORIGDESTNF = ?");
+        binds << textValue(kind);
+    }
+    if (!isAll(str(AllSendingBranches)) && !isAll(str(SendingBranch))) {
+        where << QStringLiteral("L.CDFILIEMIT = ?");
+        binds << textValue(str(SendingBranch).trimmed());
+    }
+    if (!isAll(str(AllRegistrations)) && !isAll(str(Registration))) {
+        where << QStringLiteral("L.NRINSJURNF = ?");
+        binds << textValue(str(Registration).trimmed());
+    }
+    if (!isAll(str(AllSeries)))
+        where << inList(QStringLiteral("L.CDSERIEENTR"), parseListText(str(Series)), binds);
+
+    where << QStringLiteral("L.DTLANCESTQ >= ?") << QStringLiteral("L.DTLANCESTQ < ?");
+    binds << dayStart(c.date(EntryFrom)) << nextDayStart(c.date(EntryTo));
+    if (str(NoIssueDates).trimmed() != QLatin1String("S")) {
+        where << QStringLiteral("L.DTEMISSAO >= ?") << QStringLiteral("L.DTEMISSAO < ?");
+        binds << dayStart(c.date(IssueFrom)) << nextDayStart(c.date(IssueTo));
+    }
+
+    // Warehouse and location: the entry's own, or those of any of its items.
+    const QString warehouse = str(Warehouse).trimmed();
+    const QString location = str(Location).trimmed();
+    if (!isAll(warehouse) || !isAll(location)) {
+        QStringList own, item;
+        QVariantList ownBinds, itemBinds;
+        if (!isAll(warehouse)) {
+            own << QStringLiteral("L.CDALMOXARIFE = ?");
+            item << QStringLiteral("W.CDALMOXARIFE = ?");
+            ownBinds << textValue(warehouse);
+            itemBinds << textValue(warehouse);
+        }
+        if (!isAll(location)) {
+            own << QStringLiteral("L.CDLOCALESTOQ = ?");
+            item << QStringLiteral("W.CDLOCALESTOQ = ?");
+            ownBinds << textValue(location);
+            itemBinds << textValue(location);
+        }
+        where << QStringLiteral("((%1) OR EXISTS (SELECT 1 FROM ITLANCESTQ W"
+                                " WHERE W.CDFILIAL = L.CDFILIAL AND W.NRLANCESTQ = L.NRLANCESTQ AND %2))")
+                     .arg(own.join(QStringLiteral(" AND ")), item.join(QStringLiteral(" AND ")));
+        binds << ownBinds << itemBinds;
+    }
+
+    if (!isAll(str(AllDocuments)))
+        where << inList(QStringLiteral("L.NRLANCTONF"), parseListText(str(Documents)), binds);
+
+    // Products: an item inside the interval (compared as text, so a group code
+    // takes in the products below it) and/or in the list.
+    if (!isAll(str(AllProducts))) {
+        const QString from = str(ProductFrom).trimmed();
+        const QString to = str(ProductTo).trimmed();
+        const QStringList list = parseListText(str(Products));
+        QStringList item;
+        if (!from.isEmpty()) {
+            item << QStringLiteral("P.CDARVPROD >= ?");
+            binds << textValue(from);
+        }
+        if (!to.isEmpty()) {
+            item << QStringLiteral("P.CDARVPROD <= ?");
+            binds << textValue(to);
+        }
+        if (!list.isEmpty())
+            item << inList(QStringLiteral("P.CDARVPROD"), list, binds);
+        if (item.isEmpty())
+            item << QStringLiteral("1 = 0");
+        where << QStringLiteral("EXISTS (SELECT 1 FROM ITLANCESTQ P"
+                                " WHERE P.CDFILIAL = L.CDFILIAL AND P.NRLANCESTQ = L.NRLANCESTQ AND %1)")
+                     .arg(item.join(QStringLiteral(" AND ")));
+    }
+
+    const QList<Column> columns = listColumns();
+    const QString sql = QStringLiteral("SELECT %1 FROM LANCESTQ L WHERE %2 ORDER BY L.DTLANCESTQ, L.NRLANCESTQ")
+                            .arg(selectList(columns), where.join(QStringLiteral(" AND ")));
+    QSqlQuery q = runQuery(c.db, sql, binds);
+    PacketWriter w(columns);
+    while (q.next())
+        w.addQueryRow(q);
+    return w.result();
+}
+
+} // namespace
+
+void registerEntryList(Dispatcher &d) {
+    QList<ArgKind> sig;
+    for (int i = 0; i < 21; ++i)
+        sig << (i >= EntryFrom && i <= IssueTo ? ArgKind::Date : ArgKind::String);
+    d.add(kEntrEstoque, QStringLiteral("GetRomaEntrada"), sig, GetRomaEntrada);
+}
+
+} // namespace est::appserver

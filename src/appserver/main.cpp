@@ -1,0 +1,183 @@
+// est-appserver: the application server.
+//
+//   est-appserver --listen HOST:PORT --db URL [--init-demo] [--config FILE]
+//
+// Prints "LISTENING <port>" on stdout once bound (port 0 picks a free one),
+// one line per call on stderr, and ends cleanly on SIGTERM or SIGINT.
+// The database password comes from EST_DB_PASSWORD or the config file, the
+// shared token from EST_SERVER_TOKEN or the config file:
+//   [database]
+//   password=...
+//   [server]
+//   token=...
+// Without a token the server binds to loopback addresses only.
+#include "appserver/server_objects.h"
+#include "data/errors.h"
+#include "db/connection.h"
+#include "db/schema.h"
+#include "net/rpc_server.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QMutex>
+#include <QSettings>
+#include <QSocketNotifier>
+#include <QSqlDatabase>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    const char c = 1;
+    [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &c, 1);
+}
+
+QMutex logMutex;
+
+void logLine(const QString &text) {
+    const QByteArray line = (QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QLatin1Char(' ') + text +
+                             QLatin1Char('\n'))
+                                .toUtf8();
+    QMutexLocker lock(&logMutex);
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    std::fflush(stderr);
+}
+
+[[noreturn]] void fail(const QString &message, int code = 1) {
+    logLine(QStringLiteral("est-appserver: %1").arg(message));
+    std::exit(code);
+}
+
+bool parseListen(const QString &text, QHostAddress &address, quint16 &port) {
+    const int colon = text.lastIndexOf(QLatin1Char(':'));
+    if (colon <= 0)
+        return false;
+    QString host = text.left(colon);
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        host = host.mid(1, host.size() - 2);
+    bool ok = false;
+    const uint p = text.mid(colon + 1).toUInt(&ok);
+    if (!ok || p > 65535)
+        return false;
+    if (host == QLatin1String("localhost"))
+        address = QHostAddress(QHostAddress::LocalHost);
+    else if (!address.setAddress(host))
+        return false;
+    port = quint16(p);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("est-appserver"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Servidor de aplicação do estoque."));
+    parser.addHelpOption();
+    const QCommandLineOption listenOption(QStringLiteral("listen"), QStringLiteral("Endereço e porta."),
+                                          QStringLiteral("HOST:PORT"), QStringLiteral("127.0.0.1:0"));
+    const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("Banco de dados (URL)."), QStringLiteral("URL"));
+    const QCommandLineOption demoOption(QStringLiteral("init-demo"),
+                                        QStringLiteral("Cria o esquema e os dados de demonstração num banco vazio."));
+    const QCommandLineOption configOption(QStringLiteral("config"), QStringLiteral("Arquivo de configuração."),
+                                          QStringLiteral("FILE"));
+    parser.addOptions({listenOption, dbOption, demoOption, configOption});
+    parser.process(app);
+
+    QHostAddress address;
+    quint16 port = 0;
+    if (!parseListen(parser.value(listenOption), address, port))
+        fail(QStringLiteral("endereço inválido em --listen: %1").arg(parser.value(listenOption)), 2);
+    if (!parser.isSet(dbOption))
+        fail(QStringLiteral("falta --db URL"), 2);
+
+    QString configToken, configPassword;
+    if (parser.isSet(configOption)) {
+        const QString file = parser.value(configOption);
+        if (!QFileInfo(file).isReadable())
+            fail(QStringLiteral("arquivo de configuração ilegível: %1").arg(file), 2);
+        QSettings settings(file, QSettings::IniFormat);
+        configToken = settings.value(QStringLiteral("server/token")).toString();
+        configPassword = settings.value(QStringLiteral("database/password")).toString();
+    }
+    QString token = qEnvironmentVariable("EST_SERVER_TOKEN");
+    if (token.isEmpty())
+        token = configToken;
+    if (!address.isLoopback() && token.isEmpty())
+        fail(QStringLiteral("escutar em %1 exige uma credencial compartilhada (EST_SERVER_TOKEN ou [server] token)")
+                 .arg(address.toString()),
+             2);
+
+    est::DbSettings db;
+    try {
+        db = est::parseDbUrl(parser.value(dbOption));
+        if (db.password.isEmpty())
+            db.password = configPassword;
+        QSqlDatabase first = est::openDatabase(db, QStringLiteral("est-startup"));
+        if (parser.isSet(demoOption))
+            est::initDemoIfEmpty(first);
+        else if (!est::schemaExists(first))
+            throw est::Error(QStringLiteral("o banco não tem as tabelas do sistema (use --init-demo)"));
+        first.close();
+    } catch (const std::exception &e) {
+        fail(QString::fromUtf8(e.what()));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("est-startup"));
+
+    est::Dispatcher methods;
+    est::appserver::registerAllMethods(methods);
+    est::RpcServer server(methods, [db](const QString &name) { return est::openDatabase(db, name); });
+    server.setToken(token);
+    server.setCallLogger([](const est::CallLog &l) {
+        logLine(QStringLiteral("%1.%2 %3 ms %4 bytes %5")
+                    .arg(l.object, l.method)
+                    .arg(l.milliseconds, 0, 'f', 1)
+                    .arg(l.answerBytes)
+                    .arg(l.failed ? QStringLiteral("erro") : QStringLiteral("ok")));
+    });
+    server.setEventLogger(logLine);
+
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        fail(QStringLiteral("socketpair falhou"));
+    QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [&] {
+        char c;
+        [[maybe_unused]] ssize_t n = ::read(signalPipe[0], &c, 1);
+        app.quit();
+    });
+    struct sigaction sa = {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    try {
+        server.start(address, port);
+    } catch (const std::exception &e) {
+        fail(QString::fromUtf8(e.what()));
+    }
+    logLine(QStringLiteral("est-appserver em %1:%2, banco %3%4")
+                .arg(address.toString())
+                .arg(server.serverPort())
+                .arg(est::describe(db), token.isEmpty() ? QString() : QStringLiteral(", com credencial")));
+    std::printf("LISTENING %u\n", unsigned(server.serverPort()));
+    std::fflush(stdout);
+
+    const int rc = app.exec();
+    logLine(QStringLiteral("encerrando"));
+    server.shutdown();
+    return rc;
+}

@@ -1,0 +1,16 @@
+#include "appserver/server_objects.h"
+
+namespace est::appserver {
+
+void registerAllMethods(Dispatcher &d) {
+    registerEntryList(d);
+    registerEntryRead(d);
+    registerReleaseCheck(d);
+    registerInstallmentsProposal(d);
+    registerProductChecks(d);
+    registerFilterSupport(d);
+    registerStockParams(d);
+    registerOperatorAccess(d);
+}
+
+} // namespace est::appserver

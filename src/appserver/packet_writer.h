@@ -1,0 +1,54 @@
+#pragma once
+// Writes a data packet's JSON text straight from query rows, so a large
+// answer is never held as QVariants or a JSON document.
+//
+//   PacketWriter w(itensEstColumns());          // fields and where each comes from
+//   QSqlQuery q = runQuery(db, sql, {branch, number});
+//   while (q.next()) w.addQueryRow(q);
+//   return w.result();
+//
+// Column i of the query feeds the i-th field that is taken from the query;
+// fields not taken from the query are sent as null. Values are converted to
+// the field's kind; strings are cut to the field's size.
+#include "data/packet.h"
+#include "net/remote_result.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QVariant>
+
+class QSqlQuery;
+
+namespace est::appserver {
+
+struct Column {
+    PacketField field;
+    QString expr; // SQL expression selected for the field; empty: always null
+};
+
+// Builds columns: c("NRLANCESTQ", FieldKind::String, 10, "L.NRLANCESTQ").
+inline Column col(const QString &name, FieldKind kind, int size, const QString &expr) {
+    return Column{PacketField{name, kind, kind == FieldKind::String ? size : 0}, expr};
+}
+
+// "expr AS NAME, ..." for the columns taken from the query.
+QString selectList(const QList<Column> &columns);
+
+class PacketWriter {
+public:
+    explicit PacketWriter(const QList<Column> &columns);
+    void addQueryRow(const QSqlQuery &q);
+    void addRow(const QVariantList &values); // one value per column, in column order
+    int rowCount() const { return m_rows; }
+    RemoteResult result(); // once: the writer is spent afterwards
+
+private:
+    void beginRow();
+    void writeValue(const QVariant &v, const PacketField &f);
+
+    QList<Column> m_columns;
+    QByteArray m_text;
+    int m_rows = 0;
+};
+
+} // namespace est::appserver

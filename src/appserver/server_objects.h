@@ -1,0 +1,24 @@
+#pragma once
+// The remote objects the application server offers and the registration of
+// their methods. Each group of methods lives in its own file and registers
+// itself through one of the functions below.
+#include "net/dispatcher.h"
+
+namespace est::appserver {
+
+inline const QString kEntrEstoque = QStringLiteral("Est11000.rdmEntrEstoque");
+inline const QString kEstoque = QStringLiteral("Est00000.rdmEstoque");
+
+void registerEntryList(Dispatcher &d);           // GetRomaEntrada
+void registerEntryRead(Dispatcher &d);           // GetLanctoEst, GetItensEst, GetContaPagar
+void registerReleaseCheck(Dispatcher &d);        // Verif_Liberacao
+void registerInstallmentsProposal(Dispatcher &d);// CriaVencimentos
+void registerProductChecks(Dispatcher &d);       // GetProdFili, getVdProdFili, GetAuditoria
+void registerFilterSupport(Dispatcher &d);       // GetMaxData, GetNumeroDocumento
+void registerStockParams(Dispatcher &d);         // GetParamEstoque
+void registerOperatorAccess(Dispatcher &d);      // GetAlmoxOper, GetLocalOper
+
+// Every method of both objects.
+void registerAllMethods(Dispatcher &d);
+
+} // namespace est::appserver

@@ -1,0 +1,62 @@
+#include "appserver/sql_util.h"
+
+#include "data/errors.h"
+#include "data/packet.h"
+
+#include <QSqlError>
+#include <QStringList>
+
+namespace est::appserver {
+
+QSqlQuery runQuery(QSqlDatabase &db, const QString &sql, const QVariantList &values) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw Error(QStringLiteral("Erro de banco de dados: %1").arg(q.lastError().text()));
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw Error(QStringLiteral("Erro de banco de dados: %1").arg(q.lastError().text()));
+    return q;
+}
+
+QVariant textValue(const QString &s) {
+    return s.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s);
+}
+
+QDateTime dayStart(const QDateTime &d) {
+    if (!d.isValid())
+        return zeroDate();
+    return QDateTime(d.date(), QTime(0, 0));
+}
+
+QDateTime nextDayStart(const QDateTime &d) {
+    if (!d.isValid())
+        return QDateTime(zeroDate().date().addDays(1), QTime(0, 0));
+    return QDateTime(d.date().addDays(1), QTime(0, 0));
+}
+
+QString placeholders(qsizetype n) {
+    QString s;
+    s.reserve(n * 3);
+    for (qsizetype i = 0; i < n; ++i)
+        s += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    return s;
+}
+
+QString inList(const QString &expr, const QStringList &values, QVariantList &binds) {
+    if (values.isEmpty())
+        return QStringLiteral("1 = 0");
+    // Firebird refuses IN lists of more than 1500 values.
+    constexpr qsizetype chunk = 1000;
+    QStringList groups;
+    for (qsizetype i = 0; i < values.size(); i += chunk) {
+        const qsizetype n = std::min(chunk, values.size() - i);
+        groups << QStringLiteral("%1 IN (%2)").arg(expr, placeholders(n));
+        for (qsizetype k = 0; k < n; ++k)
+            binds << values[i + k];
+    }
+    return groups.size() == 1 ? groups.first() : QStringLiteral("(%1)").arg(groups.join(QStringLiteral(" OR ")));
+}
+
+} // namespace est::appserver

@@ -1,0 +1,30 @@
+#pragma once
+// Running the server's SQL: every value is bound, never spliced into the text.
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+namespace est::appserver {
+
+// Prepares sql (with "?" placeholders), binds values in order and runs it
+// forward-only. Throws Error with the driver's message.
+QSqlQuery runQuery(QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+
+// A string bound as SQL text even when null (so PostgreSQL can type it).
+QVariant textValue(const QString &s);
+
+// The day of d at midnight, and the midnight after it; the zero date for an invalid d.
+QDateTime dayStart(const QDateTime &d);
+QDateTime nextDayStart(const QDateTime &d);
+
+// "?, ?, ?" for n values.
+QString placeholders(qsizetype n);
+
+// A condition "expr IN (...)" over values, split into groups small enough for
+// every engine, OR-ed together; "1 = 0" for no values. The values are appended
+// to binds.
+QString inList(const QString &expr, const QStringList &values, QVariantList &binds);
+
+} // namespace est::appserver
