@@ -1,0 +1,244 @@
+#pragma once
+// TfrmEntrEstoque, the stock-entry maintenance screen EST11000: the
+// composition root of the module. The class is declared once, here; its
+// members are defined by subsystem:
+//   entry/frm_entr_estoque.cpp     composition (components, Tags, wiring)
+//   shell/screen_lifecycle.cpp     CriaLancEstEntra, FormCreate/Show/Activate/Deactivate/Close
+//   shell/key_hook.cpp             OnMessage, the application-message hook
+//   server/connections.cpp         netEntrEstoque/netEstoque and their before-connect handlers
+//   server/stock_params.cpp        GetParamEstoque
+//   entry/browse*.cpp, entry/control_states*.cpp, entry/header_*.cpp
+//                                  branch panel, page flow, control states, header checks
+//
+// Components are public, as the screen's other units (the entry filter, the
+// error viewer) reach them through frmEntrEstoque. The widgets belong to
+// the form (Qt parent); datasets, data sources, queries and connections are
+// members.
+#include "records/entry_datasets.h"
+#include "db/dialect_query.h"
+#include "net/net_connection.h"
+#include "suite/frm_padrao.h"
+#include "vcl/message_hook.h"
+
+#include <QPoint>
+#include <QString>
+#include <memory>
+
+class QLabel;
+
+namespace est {
+class DBDateEditPlus;
+class DataGrid;
+class DbEdit;
+class DbLookupCombo;
+class Edit;
+class FlatButton;
+class GridColumn;
+class GroupBox;
+class Label;
+class MaskEdit;
+class MenuItem;
+class Notebook;
+class Panel;
+class PopupMenu;
+class TBtnPesquisa;
+class TabSheet;
+} // namespace est
+
+namespace est11000 {
+
+class TfrmEntrEstoque : public est::TfrmPadrao {
+public:
+    explicit TfrmEntrEstoque(QWidget *parent = nullptr);
+    ~TfrmEntrEstoque() override;
+
+    // ---- Own components (the inherited ones come from TfrmPadrao) ----------
+
+    // Command bar panMenu: own buttons. sbtFiltro "Filtrar"; sbtVisualizaErros
+    // "Visualizar Erros", disabled at start. The two hidden images are the
+    // item grid's error marks.
+    est::FlatButton *sbtFiltro = nullptr;
+    est::FlatButton *sbtVisualizaErros = nullptr;
+    QLabel *imgComErro = nullptr;
+    QLabel *imgSemErro = nullptr;
+
+    // Branch panel, above the pages; every control Tag 10.
+    est::Panel *panFiltro = nullptr;
+    est::Label *lblFilial = nullptr;           // "Filial de Origem"
+    est::MaskEdit *medCdFilial = nullptr;      // ">aaaa;0; ", at most 4 characters
+    est::TBtnPesquisa *btpFilial = nullptr;    // "Filial", associated with medCdFilial, list dtsFilial
+    est::Edit *edtNmFilial = nullptr;          // branch name, disabled
+
+    // Form page tshFormulario: header group inside Panel4, item group.
+    est::Panel *Panel4 = nullptr;
+    est::GroupBox *grbDados = nullptr;
+    est::Notebook *nbkFornecedor = nullptr;    // pages "Fornecedor", "Cliente", "Filial"
+    est::Label *lblForn = nullptr;
+    est::DbEdit *dbeInscForn = nullptr;        // NRINSJURNF, Tag 3
+    est::TBtnPesquisa *btpFornecedor = nullptr;
+    est::Label *lblNmRazao = nullptr;
+    est::DbEdit *dbeNmRazForn = nullptr;       // NMRAZSOCFORN, Tag 3, disabled
+    est::Label *lblClie = nullptr;
+    est::DbEdit *dbeInscClie = nullptr;        // NRINSJURNF, Tag 3
+    est::TBtnPesquisa *btpCliente = nullptr;
+    est::Label *lblNmRazClie = nullptr;
+    est::DbEdit *dbeNmRazClie = nullptr;       // NMRAZSOCCLIE, Tag 3, disabled
+    est::Label *lblFili = nullptr;
+    est::DbEdit *dbeFiliEmit = nullptr;        // CDFILIEMIT
+    est::TBtnPesquisa *btpFiliEmit = nullptr;
+    est::Label *lblNmFiliEmit = nullptr;
+    est::DbEdit *dbeNmFiliEmit = nullptr;      // NMFILIEMIT, disabled
+    est::Label *lblEntrada = nullptr;          // "Data de Entrada"
+    est::DBDateEditPlus *dbdEntrada = nullptr; // DTLANCESTQ, Tag 3
+    est::Label *lblVrDoc = nullptr;            // "Valor Documento"
+    est::DbEdit *dbeValorDoc = nullptr;        // VRNOTAFISC, Tag 3, at most 18 characters
+    est::Label *lblDtEmissao = nullptr;        // "Data de Emissão"
+    est::DBDateEditPlus *dbdEmissao = nullptr; // DTEMISSAO, Tag 3
+    est::Label *lblNDoc = nullptr;             // "Nº Documento"
+    est::DbEdit *dbeDoc = nullptr;             // NRNOTAFISC, Tag 3
+    est::Label *lblSerie = nullptr;            // "Série"
+    est::DbLookupCombo *dlcSerie = nullptr;    // CDSERIEENTR, Tag 3, list from qrySerieEntr
+    est::Label *lblDesc = nullptr;             // "Descrição"
+    est::DbEdit *dbeDescricao = nullptr;       // DSLANCESTQ, Tag 3
+    est::GroupBox *grbProdutos = nullptr;      // " Dados do Produto "
+    est::DataGrid *dbgItens = nullptr;         // on dtsItemsEst
+
+    // Installment page (own).
+    est::TabSheet *tshVencimento = nullptr;    // "Vencimento"
+    est::DataGrid *dbgContaPagar = nullptr;    // on dtsContaPagar
+
+    // Menus: own items.
+    est::MenuItem *mnuVenc = nullptr;           // under mnuOperacao, "&Vencimento"
+    est::MenuItem *mnuVisualizaErros = nullptr; // under mnuManutencao, Ctrl+E, disabled
+    est::MenuItem *mnuFiltro = nullptr;         // under mnuManutencao, Ctrl+L
+    est::PopupMenu *pmnErros = nullptr;         // opened by program only
+    est::MenuItem *mnuErrosLanc = nullptr;      // "Erros no Lançamento"
+    est::MenuItem *mnuErrosItem = nullptr;      // "Erros no Item"
+
+    // ---- Non-visual components --------------------------------------------
+
+    est::TNetConnection netEntrEstoque; // "Est11000.rdmEntrEstoque"
+    est::TNetConnection netEstoque;     // "Est00000.rdmEstoque"
+
+    // Every dataset of the screen and its data sources. dtsPadrao (inherited)
+    // is set to cdsLanctoEst; the header controls are bound to it.
+    EntryDataSets data;
+    est::ClientDataSet &cdsRomaEntrada = data.cdsRomaEntrada;
+    est::ClientDataSet &cdsLanctoEst = data.cdsLanctoEst;
+    est::ClientDataSet &cdsItensEst = data.cdsItensEst;
+    est::ClientDataSet &cdsContaPagar = data.cdsContaPagar;
+    est::ClientDataSet &cdsParamEstoque = data.cdsParamEstoque;
+    est::ClientDataSet &cdsVerLanctoEst = data.cdsVerLanctoEst;
+    est::ClientDataSet &cdsLanctoEstAux = data.cdsLanctoEstAux;
+    est::ClientDataSet &cdsErrosLanc = data.cdsErrosLanc;
+    est::ClientDataSet &cdsErrosGop = data.cdsErrosGop;
+    est::ClientDataSet &cdsProdFili = data.cdsProdFili;
+    est::ClientDataSet &cdsVdProdFili = data.cdsVdProdFili;
+    est::ClientDataSet &cdsAuditoria = data.cdsAuditoria;
+    est::DataSource &dtsRomaEntrada = data.dtsRomaEntrada;
+    est::DataSource &dtsItemsEst = data.dtsItemsEst;
+    est::DataSource &dtsContaPagar = data.dtsContaPagar;
+    est::DataSource &dtsVdProdFili = data.dtsVdProdFili;
+
+    // Look-ups on the host's database connection (texts in records/lookup_sql).
+    est::DialectQuery qryFilial;     // P_CDFILIAL
+    est::DialectQuery qryFiliEmit;   // P_CDFILIAL
+    est::DialectQuery qryFornecedor; // every supplier, for the search button
+    est::DialectQuery qryValidForne; // P_NRINSJURFORN
+    est::DialectQuery qryCliente;    // P_NRINSJURCLIE
+    est::DialectQuery qrySerieEntr;  // every series
+    est::DialectQuery qryValidProd;  // P_CDPRODUTO
+    est::DialectQuery adqProdMovi;   // P_CDPRODUTO
+    est::DialectQuery qryProduto;    // P_CDNVPRODUTO
+    // Search-list copies of look-ups, for the search buttons and the series combo.
+    est::ClientDataSet cdsFilial{QStringLiteral("cdsFilial")};
+    est::DataSource dtsFilial{&cdsFilial};
+    est::ClientDataSet cdsSerieEntr{QStringLiteral("cdsSerieEntr")};
+    est::DataSource dtsSerieEntr{&cdsSerieEntr};
+    est::ClientDataSet cdsProduto{QStringLiteral("cdsProduto")};
+    est::DataSource dtsProduto{&cdsProduto};
+
+    // ---- Private state of the screen (public for the filter and the viewer) -
+
+    QPoint ptMenuErros;       // where pmnErros opens
+    QString stSeries;         // series list chosen in the filter
+    QString stDocumentos;     // document list chosen in the filter
+    QString stProdutos;       // product list chosen in the filter
+    QString stCamposNulos;    // header fields null or empty, each followed by '|'
+
+    // ---- Lifecycle (shell) ------------------------------------------------
+
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    void FormDeactivate();
+    void FormClose(est::CloseAction &action);
+    // The application-message hook, installed through MsgEventForm.
+    void OnMessage(est::KeyMessage &message, bool &handled);
+    // The display-size rule: exactly 640 x 480 keeps the designed height and
+    // offers maximise; any other display takes the main window's height less 105.
+    void applyDisplaySize();
+
+    // ---- Server access ----------------------------------------------------
+
+    void netEntrEstoqueBeforeConnect(est::TNetConnection &connection);
+    void netEstoqueBeforeConnect(est::TNetConnection &connection);
+    // Loads cdsParamEstoque for the branch unless it already holds that
+    // branch's row; under RemoteCall.
+    void GetParamEstoque(const QString &branch, const QString &kind, const QString &operationType);
+
+    // ---- Browse and page flow (entry/browse*.cpp) ------------------------
+
+    void panFiltroEnter();
+    void panFiltroExit();
+    void medCdFilialChange();
+    void medCdFilialExit();
+    void sbtFiltroClick();   // also mnuFiltro
+    void dtsRomaEntradaStateChange();
+    void sbtProcurarClick();
+    void sbtVerificarClick();
+    void cdsRomaEntradaAfterScroll();
+    void cdsLanctoEstAfterScroll();
+    void pgcPadraoChanging(bool &allowChange);
+    void pgcPadraoChange(); // runs the base form's page change first
+
+    // ---- Control states (entry/control_states*.cpp) ----------------------
+
+    void Habilita();
+    void Desabilita();
+    void Habil();
+    void HabilitaPan(bool enabled);
+    void ControlTabStop(bool on);
+    void DisableForInsert();
+    void Enable_Componentes();
+    void dtsPadraoStateChange();
+    void dbnPadraoClick();
+
+    // ---- Header (entry/header_*.cpp) --------------------------------------
+
+    // Branch validation; with messages a refusal is shown and aborts, without
+    // them an empty code is passed over silently.
+    void Vd_Filial(bool showMessages);
+    void BloqueiaNF(bool block);
+    void VrDoc_Color();
+
+    // ---- Commands with bodies elsewhere -----------------------------------
+
+    void sbtImprimirClick();
+    void sbtVisualizaErrosClick(); // also mnuVisualizaErros
+    void mnuVencClick();
+
+private:
+    void buildCommandBar();
+    void buildBranchPanel();
+    void buildFormPage();
+    void buildPartyPages();
+    void buildInstallmentPage();
+    void buildMenus();
+    void buildLookups();
+    void wireHandlers();
+    // Bodies of the handlers the browsing code has not filled in yet.
+    void wireBrowseHandlers();
+};
+
+} // namespace est11000
