@@ -19,16 +19,30 @@
 //   insert:  beforeInsert, beforeScroll, [new row], onNewRecord, afterInsert, afterScroll
 //   edit:    beforeEdit, afterEdit
 //   post:    beforePost, [required check], afterPost
-//   cancel:  beforeCancel, afterCancel, afterScroll
+//   cancel:  beforeCancel, [beforeScroll], afterCancel, [afterScroll]
+//            (the scroll events only when a new record is dropped)
 //   delete:  beforeDelete, beforeScroll, [row removed], afterDelete, afterScroll
 //   scroll:  beforeScroll, [move], afterScroll   (only when the record changes)
 //   close:   beforeClose, afterClose
+//   setData: [beforeClose, afterClose when open], beforeOpen, afterOpen, afterScroll
+// A before-event that throws leaves everything as it was (a throwing beforeOpen
+// of setData leaves the dataset closed, as the close already happened). A
+// throw from an after-event reaches the caller with the operation done.
+//
+// While a new record is being inserted it is a row of the dataset: it counts
+// in recordCount(), recNo() points at it and valueAt() shows its values.
+// edit() on an empty dataset inserts; deleteRecord() while inserting cancels.
+// Assigning a read-only field raises an Error, except in onCalcFields.
+// A dataset whose fields came from a packet takes the fields of every packet
+// it is given; one with its own definitions checks the packet against them.
 #include "errors.h"
 #include "field.h"
 #include "packet.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -125,6 +139,8 @@ public:
     void setStatusFilter(StatusFilter f);
     StatusFilter statusFilter() const;
     void resync();                    // recomputes calculated fields, notifies controls
+    // Bytes held by the row storage (records, change log, indexes).
+    std::size_t storeBytes() const;
 
     // Controls.
     void disableControls();
@@ -144,10 +160,47 @@ public:
 private:
     friend class Field;
     friend class DataSource;
+    struct RowContext;
+    class CalcScope;
     void attach(DataSource *ds);
     void detach(DataSource *ds);
     void notifyState();
     void notifyData(Field *field);
+    void notifyLayout();
+    void notifyUpdateRecord();
+
+    // Fields and storage.
+    void rebuildFieldIndex();
+    std::unique_ptr<RecordStore> newStore() const;
+    QVariant fieldValue(int index) const;
+    QVariant fieldOldValue(int index) const;
+    void assignField(Field &f, const QVariant &v);
+    void checkActive() const;
+    void checkWritableView() const;
+    void fire(const Event &e);
+
+    // Cursor.
+    const char *recordAt(int row) const;
+    std::uint32_t currentId() const;
+    void checkBrowseMode();
+    void scrollTo(int row);
+    void clampCursor();
+    void computeCalc() const;
+    void runCalc(RowContext &ctx) const;
+    bool hasCalcFields() const;
+    void finishEditState();
+    void commitEdit();
+    void insertRow(bool append);
+    void dropEdit();
+    void changed(bool layout);
+
+    // Packets.
+    bool planPacket(const QList<PacketField> &fields, std::vector<int> &slotOfColumn) const;
+    std::unique_ptr<RecordStore> storeFor(const QList<PacketField> *adopt) const;
+    void adoptFields(const QList<PacketField> &fields);
+    void loadStore(std::unique_ptr<RecordStore> store, const QList<PacketField> *adopt);
+    QList<PacketField> packetFields() const;
+    std::vector<int> packetSlots() const;
 
     QString m_name;
     DataSetState m_state = DataSetState::Inactive;
@@ -155,6 +208,23 @@ private:
     std::unique_ptr<RecordStore> m_store;
     QList<DataSource *> m_sources;
     int m_disableCount = 0;
+
+    std::vector<int> m_slotOf;          // field index -> record slot, -1 for calculated
+    std::vector<int> m_fieldOfSlot;     // record slot -> field index
+    QHash<QString, int> m_byName;       // lower-case name -> field index
+    QList<QVariant> m_editBuf;          // Edit/Insert: every field of the record being changed
+    mutable QList<QVariant> m_calcBuf;  // Browse: calculated fields of the current record
+    bool m_modified = false;
+    int m_recNo = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    StatusFilter m_filter = StatusFilter::Normal;
+    bool m_fieldsFromPacket = false;
+    mutable const RowContext *m_ctx = nullptr; // a row read other than the cursor's
+    mutable DataSetState m_stateBeforeCalc = DataSetState::Inactive;
+    bool m_pendingState = false;
+    bool m_pendingLayout = false;
+    bool m_pendingData = false;
 };
 
 // Links controls to a dataset. Controls listen to its signals; the dataset
@@ -175,6 +245,8 @@ public:
 
 signals:
     void stateChanged();
+    // Before a post: bound controls write the text they hold into their field.
+    void updateRecord();
     // field == nullptr: the record changed or the whole content did.
     void dataChanged(est::Field *field);
     // rows were added, removed or replaced (grids reset their model).

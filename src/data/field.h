@@ -113,5 +113,13 @@ double parseFloat(const QString &text);
 QString FormatMaskText(const QString &editMask, const QString &value);
 // The raw value an operator's masked text stands for, honouring the ";0"/";1" part.
 QString maskedTextToValue(const QString &editMask, const QString &text);
+// A float as an edit text: up to 15 significant digits, decimal comma, no grouping.
+QString floatToText(double value);
+// A date as dd/MM/yyyy, with " hh:mm:ss" when the time is not midnight; "" when invalid.
+QString dateTimeToText(const QDateTime &d);
+// Parses dd/MM/yyyy (also d/M/yy, with an optional time, or the wire form). Throws Error.
+QDateTime textToDateTime(const QString &text);
+// A classic date display format ("dd/mm/yyyy hh:nn") in QDateTime::toString terms.
+QString classicToQtDateFormat(const QString &format);
 
 } // namespace est

@@ -1,0 +1,226 @@
+// Loading a ClientDataSet from data packets, as values or as JSON text.
+#include "client_dataset.h"
+
+#include "dataset_internal.h"
+#include "json_text.h"
+#include "messages.h"
+#include "packet_text.h"
+
+#include <QSet>
+
+namespace est {
+
+bool ClientDataSet::planPacket(const QList<PacketField> &fields, std::vector<int> &slotOfColumn) const {
+    slotOfColumn.assign(size_t(fields.size()), -1);
+    QSet<QString> names;
+    for (const PacketField &pf : fields) {
+        if (pf.name.isEmpty())
+            throw Error(msg::packetUnknownField(m_name, pf.name));
+        const QString key = pf.name.toLower();
+        if (names.contains(key))
+            throw Error(msg::duplicateField(m_name, pf.name));
+        names.insert(key);
+    }
+    const bool adopt = m_fields.empty() || m_fieldsFromPacket;
+    if (adopt) {
+        for (int c = 0; c < fields.size(); ++c)
+            slotOfColumn[size_t(c)] = c;
+        return true;
+    }
+    std::vector<bool> seen(m_fields.size(), false);
+    for (int c = 0; c < fields.size(); ++c) {
+        const PacketField &pf = fields[c];
+        const Field *f = findField(pf.name);
+        if (!f || f->isCalculated())
+            throw Error(msg::packetUnknownField(m_name, pf.name));
+        const bool fits = f->kind() == pf.kind || (f->kind() == FieldKind::Float && pf.kind == FieldKind::Integer);
+        if (!fits)
+            throw Error(msg::packetKindMismatch(m_name, pf.name));
+        seen[size_t(f->index())] = true;
+        slotOfColumn[size_t(c)] = m_slotOf[size_t(f->index())];
+    }
+    for (int i : m_fieldOfSlot) {
+        const Field &f = *m_fields[size_t(i)];
+        if (!seen[size_t(i)] && f.spec().inDelta)
+            throw Error(msg::packetMissingField(m_name, f.fieldName()));
+    }
+    return false;
+}
+
+std::unique_ptr<RecordStore> ClientDataSet::storeFor(const QList<PacketField> *adopt) const {
+    if (!adopt)
+        return newStore();
+    std::vector<FieldKind> kinds;
+    for (const PacketField &pf : *adopt)
+        kinds.push_back(pf.kind);
+    return std::make_unique<RecordStore>(RecordLayout(kinds));
+}
+
+void ClientDataSet::adoptFields(const QList<PacketField> &fields) {
+    std::vector<std::unique_ptr<Field>> old = std::move(m_fields);
+    m_fields.clear();
+    for (int i = 0; i < fields.size(); ++i) {
+        const PacketField &pf = fields[i];
+        std::unique_ptr<Field> f;
+        // Keep the Field objects (and their handlers) of a packet of the same shape.
+        for (auto &o : old)
+            if (o && o->kind() == pf.kind && o->fieldName().compare(pf.name, Qt::CaseInsensitive) == 0) {
+                f = std::move(o);
+                break;
+            }
+        if (f) {
+            f->m_spec.name = pf.name;
+            f->m_spec.size = pf.size;
+        } else {
+            FieldSpec spec;
+            spec.name = pf.name;
+            spec.kind = pf.kind;
+            spec.size = pf.size;
+            f = std::make_unique<Field>(this, spec, i);
+        }
+        m_fields.push_back(std::move(f));
+    }
+    m_fieldsFromPacket = true;
+    rebuildFieldIndex();
+}
+
+void ClientDataSet::loadStore(std::unique_ptr<RecordStore> store, const QList<PacketField> *adopt) {
+    if (active()) {
+        fire(beforeClose);
+        dropEdit();
+        m_store.reset();
+        m_state = DataSetState::Inactive;
+        m_recNo = -1;
+        m_calcBuf.clear();
+        notifyState();
+        changed(true);
+        fire(afterClose);
+    }
+    if (adopt)
+        adoptFields(*adopt);
+    fire(beforeOpen);
+    m_store = std::move(store);
+    m_store->rebuildView(m_filter);
+    m_state = DataSetState::Browse;
+    m_modified = false;
+    m_recNo = recordCount() ? 0 : -1;
+    m_bof = true;
+    m_eof = recordCount() == 0;
+    computeCalc();
+    notifyState();
+    changed(true);
+    fire(afterOpen);
+    fire(afterScroll);
+}
+
+void ClientDataSet::setData(const Packet &packet) {
+    std::vector<int> slotOf;
+    const bool adopt = planPacket(packet.fields, slotOf);
+    std::unique_ptr<RecordStore> store = storeFor(adopt ? &packet.fields : nullptr);
+    const RecordLayout &layout = store->layout();
+    RecordBuilder b(layout);
+    store->entries.reserve(size_t(packet.rows.size()));
+    store->order.reserve(size_t(packet.rows.size()));
+    const int columns = int(packet.fields.size());
+    for (int r = 0; r < packet.rows.size(); ++r) {
+        const Row &row = packet.rows[r];
+        if (row.size() != columns)
+            throw Error(msg::packetRowSize(m_name, r));
+        b.reset();
+        for (int c = 0; c < columns; ++c) {
+            const int slot = slotOf[size_t(c)];
+            b.setValue(slot, convertToKind(row[c], layout.slot(slot).kind));
+        }
+        store->appendLoaded(b.finish(store->arena()));
+    }
+    loadStore(std::move(store), adopt ? &packet.fields : nullptr);
+}
+
+namespace {
+
+// Parses each value straight into the record being built.
+struct StoreSink {
+    using Plan = std::function<bool(const QList<PacketField> &, std::vector<int> &)>;
+    using MakeStore = std::function<std::unique_ptr<RecordStore>(const QList<PacketField> *)>;
+    StoreSink(Plan p, MakeStore m) : plan(std::move(p)), makeStore(std::move(m)) {}
+    Plan plan;
+    MakeStore makeStore;
+    QList<PacketField> fieldsSeen;
+    bool adopt = false;
+    std::vector<int> slotOf;
+    std::vector<FieldKind> kinds; // by column, the kind stored
+    std::unique_ptr<RecordStore> store;
+    std::unique_ptr<RecordBuilder> builder;
+    std::string scratch;
+
+    void fields(const QList<PacketField> &f) {
+        fieldsSeen = f;
+        adopt = plan(f, slotOf);
+        store = makeStore(adopt ? &fieldsSeen : nullptr);
+        builder = std::make_unique<RecordBuilder>(store->layout());
+        kinds.clear();
+        for (int s : slotOf)
+            kinds.push_back(store->layout().slot(s).kind);
+    }
+
+    void value(JsonReader &r, int col) {
+        const JsonReader::Kind k = r.peek();
+        if (k == JsonReader::Kind::Null) {
+            r.readNull();
+            return; // a new record starts all null
+        }
+        const int slot = slotOf[size_t(col)];
+        switch (kinds[size_t(col)]) {
+        case FieldKind::String:
+            if (k != JsonReader::Kind::String)
+                r.fail("string expected");
+            builder->beginString(slot);
+            r.readString(builder->scratch());
+            builder->endString(slot);
+            break;
+        case FieldKind::Integer:
+            if (k != JsonReader::Kind::Number)
+                r.fail("integer expected");
+            builder->setInt64(slot, r.readInt64());
+            break;
+        case FieldKind::Float:
+            if (k != JsonReader::Kind::Number)
+                r.fail("number expected");
+            builder->setDouble(slot, r.readDouble());
+            break;
+        case FieldKind::DateTime: {
+            if (k != JsonReader::Kind::String)
+                r.fail("date expected");
+            scratch.clear();
+            r.readString(scratch);
+            QDate date;
+            int ms = 0;
+            if (!parseWireDate(scratch.data(), scratch.size(), date, ms))
+                r.fail("bad date");
+            builder->setInt64(slot, date.toJulianDay() * 86400000LL + ms);
+            break;
+        }
+        case FieldKind::Boolean:
+            if (k != JsonReader::Kind::Boolean)
+                r.fail("boolean expected");
+            builder->setBool(slot, r.readBool());
+            break;
+        }
+    }
+
+    void rowEnd() {
+        store->appendLoaded(builder->finish(store->arena()));
+        builder->reset();
+    }
+};
+
+} // namespace
+
+void ClientDataSet::setData(const QByteArray &jsonText) {
+    StoreSink sink([this](const QList<PacketField> &f, std::vector<int> &s) { return planPacket(f, s); },
+                   [this](const QList<PacketField> *a) { return storeFor(a); });
+    readPacketText(jsonText, sink);
+    loadStore(std::move(sink.store), sink.adopt ? &sink.fieldsSeen : nullptr);
+}
+
+} // namespace est

@@ -1,0 +1,344 @@
+#include "json_text.h"
+
+#include "errors.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace est {
+
+void JsonReader::fail(const char *what) const {
+    throw Error(QStringLiteral("JSON inválido na posição %1: %2").arg(position()).arg(QString::fromLatin1(what)));
+}
+
+JsonReader::Kind JsonReader::peek() {
+    ws();
+    if (m_p >= m_end)
+        return Kind::End;
+    switch (*m_p) {
+    case 'n': return Kind::Null;
+    case 't':
+    case 'f': return Kind::Boolean;
+    case '"': return Kind::String;
+    case '[': return Kind::Array;
+    case '{': return Kind::Object;
+    default:
+        if (*m_p == '-' || (*m_p >= '0' && *m_p <= '9'))
+            return Kind::Number;
+        fail("unexpected character");
+    }
+}
+
+bool JsonReader::consume(char c) {
+    ws();
+    if (m_p < m_end && *m_p == c) {
+        ++m_p;
+        return true;
+    }
+    return false;
+}
+
+void JsonReader::expect(char c) {
+    if (!consume(c)) {
+        char msg[] = "expected 'x'";
+        msg[10] = c;
+        fail(msg);
+    }
+}
+
+bool JsonReader::nextItem(char close) {
+    if (consume(','))
+        return true;
+    expect(close);
+    return false;
+}
+
+bool JsonReader::atEnd() {
+    ws();
+    return m_p >= m_end;
+}
+
+namespace {
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+void appendUtf8(std::string &out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(char(cp));
+    } else if (cp < 0x800) {
+        out.push_back(char(0xC0 | (cp >> 6)));
+        out.push_back(char(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(char(0xE0 | (cp >> 12)));
+        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(char(0xF0 | (cp >> 18)));
+        out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (cp & 0x3F)));
+    }
+}
+} // namespace
+
+void JsonReader::readString(std::string &out) {
+    expect('"');
+    for (;;) {
+        // Copy the plain run at once.
+        const char *run = m_p;
+        while (m_p < m_end && *m_p != '"' && *m_p != '\\' && std::uint8_t(*m_p) >= 0x20)
+            ++m_p;
+        out.append(run, size_t(m_p - run));
+        if (m_p >= m_end)
+            fail("unterminated string");
+        const char c = *m_p++;
+        if (c == '"')
+            return;
+        if (c != '\\')
+            fail("control character in string");
+        if (m_p >= m_end)
+            fail("unterminated string");
+        const char e = *m_p++;
+        switch (e) {
+        case '"': out.push_back('"'); break;
+        case '\\': out.push_back('\\'); break;
+        case '/': out.push_back('/'); break;
+        case 'b': out.push_back('\b'); break;
+        case 'f': out.push_back('\f'); break;
+        case 'n': out.push_back('\n'); break;
+        case 'r': out.push_back('\r'); break;
+        case 't': out.push_back('\t'); break;
+        case 'u': {
+            auto hex4 = [this]() {
+                if (m_end - m_p < 4)
+                    fail("bad \\u escape");
+                std::uint32_t v = 0;
+                for (int i = 0; i < 4; ++i) {
+                    const int h = hexValue(m_p[i]);
+                    if (h < 0)
+                        fail("bad \\u escape");
+                    v = v * 16 + std::uint32_t(h);
+                }
+                m_p += 4;
+                return v;
+            };
+            std::uint32_t cp = hex4();
+            if (cp >= 0xD800 && cp < 0xDC00 && m_end - m_p >= 6 && m_p[0] == '\\' && m_p[1] == 'u') {
+                const char *save = m_p;
+                m_p += 2;
+                const std::uint32_t lo = hex4();
+                if (lo >= 0xDC00 && lo < 0xE000)
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+                else
+                    m_p = save;
+            }
+            if (cp >= 0xD800 && cp < 0xE000)
+                cp = 0xFFFD; // a lone surrogate
+            appendUtf8(out, cp);
+            break;
+        }
+        default:
+            fail("bad escape");
+        }
+    }
+}
+
+QString JsonReader::readString() {
+    std::string s;
+    readString(s);
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+std::string_view JsonReader::readNumberText() {
+    ws();
+    const char *start = m_p;
+    if (m_p < m_end && *m_p == '-')
+        ++m_p;
+    const char *digits = m_p;
+    while (m_p < m_end && *m_p >= '0' && *m_p <= '9')
+        ++m_p;
+    if (m_p == digits || (*digits == '0' && m_p - digits > 1))
+        fail("bad number");
+    if (m_p < m_end && *m_p == '.') {
+        ++m_p;
+        const char *frac = m_p;
+        while (m_p < m_end && *m_p >= '0' && *m_p <= '9')
+            ++m_p;
+        if (m_p == frac)
+            fail("bad number");
+    }
+    if (m_p < m_end && (*m_p == 'e' || *m_p == 'E')) {
+        ++m_p;
+        if (m_p < m_end && (*m_p == '+' || *m_p == '-'))
+            ++m_p;
+        const char *exp = m_p;
+        while (m_p < m_end && *m_p >= '0' && *m_p <= '9')
+            ++m_p;
+        if (m_p == exp)
+            fail("bad number");
+    }
+    return std::string_view(start, size_t(m_p - start));
+}
+
+double JsonReader::readDouble() {
+    const std::string_view t = readNumberText();
+    double v = 0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (r.ec != std::errc() || r.ptr != t.data() + t.size())
+        fail("number out of range");
+    return v;
+}
+
+qint64 JsonReader::readInt64() {
+    const std::string_view t = readNumberText();
+    qint64 v = 0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (r.ec == std::errc() && r.ptr == t.data() + t.size())
+        return v;
+    // 1.0 or 1e3 still name an integer.
+    double d = 0;
+    const auto rd = std::from_chars(t.data(), t.data() + t.size(), d);
+    if (rd.ec != std::errc() || d != std::floor(d) || std::fabs(d) > 9.2e18)
+        fail("not an integer");
+    return qint64(d);
+}
+
+void JsonReader::literal(const char *word) {
+    const auto n = std::strlen(word);
+    if (size_t(m_end - m_p) < n || std::memcmp(m_p, word, n) != 0)
+        fail("bad literal");
+    m_p += n;
+}
+
+bool JsonReader::readBool() {
+    ws();
+    if (m_p < m_end && *m_p == 't') {
+        literal("true");
+        return true;
+    }
+    literal("false");
+    return false;
+}
+
+void JsonReader::readNull() {
+    ws();
+    literal("null");
+}
+
+void JsonReader::skipValue() {
+    switch (peek()) {
+    case Kind::Null: readNull(); break;
+    case Kind::Boolean: readBool(); break;
+    case Kind::Number: readNumberText(); break;
+    case Kind::String: {
+        std::string s;
+        readString(s);
+        break;
+    }
+    case Kind::Array:
+        expect('[');
+        if (!consume(']'))
+            do
+                skipValue();
+            while (nextItem(']'));
+        break;
+    case Kind::Object:
+        expect('{');
+        if (!consume('}'))
+            do {
+                std::string k;
+                readString(k);
+                expect(':');
+                skipValue();
+            } while (nextItem('}'));
+        break;
+    case Kind::End: fail("unexpected end");
+    }
+}
+
+namespace {
+const char hexDigits[] = "0123456789abcdef";
+
+template <typename Byte> inline bool plainByte(Byte c) { return c >= 0x20 && c != '"' && c != '\\'; }
+
+void appendEscape(QByteArray &out, std::uint32_t c) {
+    switch (c) {
+    case '"': out.append("\\\""); return;
+    case '\\': out.append("\\\\"); return;
+    case '\n': out.append("\\n"); return;
+    case '\r': out.append("\\r"); return;
+    case '\t': out.append("\\t"); return;
+    case '\b': out.append("\\b"); return;
+    case '\f': out.append("\\f"); return;
+    default: {
+        char b[6] = {'\\', 'u', '0', '0', hexDigits[(c >> 4) & 15], hexDigits[c & 15]};
+        out.append(b, 6);
+    }
+    }
+}
+} // namespace
+
+void appendJsonString(QByteArray &out, std::string_view utf8) {
+    out.append('"');
+    const char *p = utf8.data();
+    const char *end = p + utf8.size();
+    while (p < end) {
+        const char *run = p;
+        while (p < end && plainByte(std::uint8_t(*p)))
+            ++p;
+        out.append(run, qsizetype(p - run));
+        if (p < end)
+            appendEscape(out, std::uint8_t(*p++));
+    }
+    out.append('"');
+}
+
+void appendJsonString(QByteArray &out, QStringView s) {
+    // ASCII fast path; anything else through UTF-8.
+    bool ascii = true;
+    for (const QChar c : s)
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (!ascii) {
+        const QByteArray b = s.toUtf8();
+        appendJsonString(out, std::string_view(b.constData(), size_t(b.size())));
+        return;
+    }
+    out.append('"');
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (plainByte(u))
+            out.append(char(u));
+        else
+            appendEscape(out, u);
+    }
+    out.append('"');
+}
+
+void appendJsonDouble(QByteArray &out, double d) {
+    if (!std::isfinite(d)) {
+        out.append("null"); // JSON has no infinities
+        return;
+    }
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, d);
+    out.append(buf, qsizetype(r.ptr - buf));
+}
+
+void appendJsonInt64(QByteArray &out, qint64 v) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, qsizetype(r.ptr - buf));
+}
+
+} // namespace est

@@ -1,0 +1,56 @@
+#pragma once
+// A small pull reader and writer of JSON text, used where packets are read
+// straight into a record store or written without building QJsonValues.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace est {
+
+class JsonReader {
+public:
+    enum class Kind { Null, Boolean, Number, String, Array, Object, End };
+
+    JsonReader(const char *begin, const char *end) : m_begin(begin), m_p(begin), m_end(end) {}
+    explicit JsonReader(const QByteArray &text) : JsonReader(text.constData(), text.constData() + text.size()) {}
+
+    Kind peek();                         // kind of the next value, after blanks
+    bool consume(char c);                // skips blanks; eats c when it is next
+    void expect(char c);                 // throws Error when c is not next
+    void readString(std::string &out);   // appends the decoded UTF-8
+    QString readString();
+    std::string_view readNumberText();   // the number's characters
+    double readDouble();
+    qint64 readInt64();                  // integral numbers only
+    bool readBool();
+    void readNull();
+    void skipValue();
+    bool atEnd();                        // only blanks remain
+    std::size_t position() const { return std::size_t(m_p - m_begin); }
+    void seek(std::size_t pos) { m_p = m_begin + pos; }
+    [[noreturn]] void fail(const char *what) const;
+
+    // Helpers for the loops of arrays and objects:
+    //   r.expect('['); if (!r.consume(']')) do { ... } while (r.nextItem(']'));
+    bool nextItem(char close);
+
+private:
+    void ws() {
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
+            ++m_p;
+    }
+    void literal(const char *word);
+    const char *m_begin;
+    const char *m_p;
+    const char *m_end;
+};
+
+// Writers append to a byte array.
+void appendJsonString(QByteArray &out, QStringView s);
+void appendJsonString(QByteArray &out, std::string_view utf8);
+void appendJsonDouble(QByteArray &out, double d);  // shortest form that reads back exactly
+void appendJsonInt64(QByteArray &out, qint64 v);
+
+} // namespace est

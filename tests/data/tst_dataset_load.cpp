@@ -1,0 +1,169 @@
+// Loading packets: matching fields, adopting them, refusing misfits.
+#include "dataset_fixture.h"
+
+#include <QTest>
+
+using est::ClientDataSet;
+using est::FieldKind;
+using est::Packet;
+using PacketEdit = std::function<void(Packet &)>;
+Q_DECLARE_METATYPE(PacketEdit)
+
+class TestDatasetLoad : public QObject {
+    Q_OBJECT
+private slots:
+    void fieldsMatchByNameInAnyOrder();
+    void datasetWithoutFieldsTakesThePackets();
+    void misfitLeavesDatasetAsItWas_data();
+    void misfitLeavesDatasetAsItWas();
+    void fieldsOutOfDeltaAreOptional();
+    void textAndValuesLoadTheSame();
+    void loadResetsCursorAndLog();
+};
+
+void TestDatasetLoad::fieldsMatchByNameInAnyOrder() {
+    ClientDataSet ds;
+    ds.addFields(fixture::itemFields());
+    Packet p;
+    p.fields = {{QStringLiteral("dtitem"), FieldKind::DateTime, 0},
+                {QStringLiteral("QtItem"), FieldKind::Integer, 0}, // integers fit a float field
+                {QStringLiteral("NMITEM"), FieldKind::String, 50},
+                {QStringLiteral("cditem"), FieldKind::String, 4}};
+    p.rows = {{QDateTime(QDate(2026, 1, 5), QTime(0, 0)), QVariant::fromValue<qint64>(7), QStringLiteral("Nome"),
+               QStringLiteral("0005")}};
+    ds.setData(p);
+    QCOMPARE(ds.fieldByName(QStringLiteral("CDITEM")).asString(), QStringLiteral("0005"));
+    QCOMPARE(ds.fieldByName(QStringLiteral("QTITEM")).value(), QVariant(7.0));
+    QCOMPARE(ds.field(0).fieldName(), QStringLiteral("CDITEM")); // the dataset keeps its own order
+    QCOMPARE(ds.data().rows.at(0).at(0).toString(), QStringLiteral("0005"));
+}
+
+void TestDatasetLoad::datasetWithoutFieldsTakesThePackets() {
+    ClientDataSet errors(QStringLiteral("cdsErrosLanc"));
+    errors.createDataSet();
+    QVERIFY(errors.active());
+    QCOMPARE(errors.fieldCount(), 0);
+    Packet p;
+    p.fields = {{QStringLiteral("CDERRO"), FieldKind::String, 10}, {QStringLiteral("CDOBJETO"), FieldKind::String, 200}};
+    p.rows = {{QStringLiteral("LIB00200_2"), QStringLiteral("0001")}};
+    errors.setData(p);
+    QCOMPARE(errors.fieldCount(), 2);
+    est::Field *code = &errors.fieldByName(QStringLiteral("cderro"));
+    QCOMPARE(code->asString(), QStringLiteral("LIB00200_2"));
+    QCOMPARE(code->size(), 10);
+    // Every load takes the packet's fields; a field of the same shape stays the same object.
+    p.fields.append({QStringLiteral("CDOBJETO2"), FieldKind::String, 30});
+    p.rows = {{QStringLiteral("EST1"), QStringLiteral("a"), QStringLiteral("b")}};
+    errors.setData(p);
+    QCOMPARE(errors.fieldCount(), 3);
+    QCOMPARE(&errors.fieldByName(QStringLiteral("CDERRO")), code);
+    QCOMPARE(errors.fieldByName(QStringLiteral("CDOBJETO2")).asString(), QStringLiteral("b"));
+    errors.emptyDataSet();
+    QCOMPARE(errors.fieldCount(), 3);
+}
+
+void TestDatasetLoad::misfitLeavesDatasetAsItWas_data() {
+    QTest::addColumn<PacketEdit>("edit");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing field") << PacketEdit([](Packet &p) {
+        p.fields.removeAt(1);
+        for (auto &r : p.rows)
+            r.removeAt(1);
+    }) << "cdsItens: O pacote de dados não contém o campo 'NMITEM'";
+    QTest::newRow("unknown field") << PacketEdit([](Packet &p) {
+        p.fields.append({QStringLiteral("VRITEM"), FieldKind::Float, 0});
+        for (auto &r : p.rows)
+            r.append(1.0);
+    }) << "cdsItens: O campo 'VRITEM' do pacote de dados não existe no conjunto de dados";
+    QTest::newRow("incompatible kind") << PacketEdit([](Packet &p) {
+        p.fields[2].kind = FieldKind::String;
+        for (auto &r : p.rows)
+            r[2] = QStringLiteral("x");
+    }) << "cdsItens: O tipo do campo 'QTITEM' no pacote de dados é incompatível";
+    QTest::newRow("float into integer") << PacketEdit([](Packet &p) { p.fields[0].kind = FieldKind::Float; })
+                                        << "cdsItens: O tipo do campo 'CDITEM' no pacote de dados é incompatível";
+    QTest::newRow("short row") << PacketEdit([](Packet &p) { p.rows[1].removeLast(); })
+                               << "cdsItens: A linha 2 do pacote de dados não corresponde aos campos";
+    QTest::newRow("same field twice") << PacketEdit([](Packet &p) {
+        p.fields.append({QStringLiteral("cditem"), FieldKind::String, 4});
+        for (auto &r : p.rows)
+            r.append(QStringLiteral("1"));
+    }) << "cdsItens: Campo 'cditem' definido mais de uma vez";
+}
+
+void TestDatasetLoad::misfitLeavesDatasetAsItWas() {
+    QFETCH(PacketEdit, edit);
+    QFETCH(QString, message);
+    ClientDataSet ds(QStringLiteral("cdsItens"));
+    fixture::loadItems(ds, 3);
+    ds.next();
+    ds.edit();
+    ds.fieldByName(QStringLiteral("NMITEM")).setAsString(QStringLiteral("editing"));
+    fixture::EventLog log;
+    log.attach(ds);
+    Packet p = fixture::itemPacket(2);
+    edit(p);
+    for (int pass = 0; pass < 2; ++pass) {
+        try {
+            if (pass == 0)
+                ds.setData(p);
+            else
+                ds.setData(est::packetToJsonText(p));
+            QFAIL("misfit packet accepted");
+        } catch (const est::Error &e) {
+            // A short row is a malformed text rather than a misfit.
+            if (pass == 0 || !message.contains(QLatin1String("linha")))
+                QCOMPARE(e.message(), message);
+        }
+        QCOMPARE(log.events, QStringList{});
+        QCOMPARE(ds.state(), est::DataSetState::Edit);
+        QCOMPARE(ds.recordCount(), 3);
+        QCOMPARE(ds.recNo(), 1);
+        QCOMPARE(ds.fieldByName(QStringLiteral("NMITEM")).asString(), QStringLiteral("editing"));
+    }
+}
+
+void TestDatasetLoad::fieldsOutOfDeltaAreOptional() {
+    ClientDataSet ds;
+    ds.addFields(fixture::itemFields());
+    ds.setData(fixture::itemPacket(1)); // no IDSTATUS in the packet
+    QVERIFY(ds.fieldByName(QStringLiteral("IDSTATUS")).isNull());
+    Packet p = fixture::itemPacket(1);
+    p.fields.append({QStringLiteral("IDSTATUS"), FieldKind::String, 1});
+    p.rows[0].append(QStringLiteral("D"));
+    ds.setData(p);
+    QCOMPARE(ds.fieldByName(QStringLiteral("IDSTATUS")).asString(), QStringLiteral("D"));
+    QCOMPARE(ds.data().indexOf(QStringLiteral("IDSTATUS")), -1);
+}
+
+void TestDatasetLoad::textAndValuesLoadTheSame() {
+    Packet p = fixture::itemPacket(50);
+    p.rows[3][1] = QStringLiteral("Ação \"aspas\"\n");
+    p.rows[4][2] = QVariant();
+    p.rows[5][3] = est::zeroDate();
+    ClientDataSet a, b;
+    a.addFields(fixture::itemFields());
+    b.addFields(fixture::itemFields());
+    a.setData(p);
+    b.setData(est::packetToJsonText(p));
+    QCOMPARE(a.data().rows, b.data().rows);
+    QCOMPARE(b.data().rows, p.rows);
+}
+
+void TestDatasetLoad::loadResetsCursorAndLog() {
+    ClientDataSet ds;
+    fixture::loadItems(ds, 3);
+    ds.last();
+    ds.deleteRecord();
+    ds.setData(fixture::itemPacket(5));
+    QCOMPARE(ds.recNo(), 0);
+    QVERIFY(ds.bof());
+    QCOMPARE(ds.changeCount(), 0);
+    QCOMPARE(ds.recordCount(), 5);
+    ds.setData(fixture::itemPacket(0));
+    QVERIFY(ds.isEmpty() && ds.eof() && ds.bof());
+    QCOMPARE(ds.state(), est::DataSetState::Browse);
+}
+
+QTEST_GUILESS_MAIN(TestDatasetLoad)
+#include "tst_dataset_load.moc"
