@@ -1,0 +1,46 @@
+#include "vcl/edit.h"
+
+#include "data/field.h"
+#include "vcl/edit_mask.h"
+#include "vcl/event_guard.h"
+
+namespace est {
+
+Edit::Edit(QWidget *parent) : ControlWidget<QLineEdit>(parent) {
+    QObject::connect(this, &QLineEdit::textChanged, this, [this] {
+        if (OnChange)
+            guarded(OnChange);
+    });
+}
+
+MaskEdit::MaskEdit(QWidget *parent) : Edit(parent) {}
+
+void MaskEdit::setEditMask(const QString &classicMask) {
+    if (classicMask == m_editMask)
+        return;
+    const QString value = text();
+    m_editMask = classicMask;
+    setInputMask(qtInputMask(classicMask));
+    setText(value);
+}
+
+QString MaskEdit::text() const {
+    if (m_editMask.isEmpty())
+        return QLineEdit::text();
+    return maskedTextToValue(m_editMask, displayText());
+}
+
+void MaskEdit::setText(const QString &value) {
+    if (m_editMask.isEmpty())
+        QLineEdit::setText(value);
+    else
+        QLineEdit::setText(FormatMaskText(m_editMask, value));
+}
+
+bool MaskEdit::isEmpty() const {
+    if (m_editMask.isEmpty())
+        return QLineEdit::text().trimmed().isEmpty();
+    return maskedTextIsBlank(m_editMask, displayText());
+}
+
+} // namespace est
