@@ -5,7 +5,7 @@
 namespace est {
 
 HostState::HostState()
-    : defaultDataProc(demoBaseDate()), dbPict{{0, defaultProductPicture()}}, catalogue(defaultHostCatalogue()) {}
+    : defaultDataProc(defaultProcessingDate()), dbPict{{0, defaultProductPicture()}}, catalogue(defaultHostCatalogue()) {}
 
 HostState &hostState() {
     static HostState state;
@@ -14,7 +14,7 @@ HostState &hostState() {
 
 void resetHostState() { hostState() = HostState(); }
 
-QDateTime demoBaseDate() { return QDateTime(QDate(2026, 12, 18), QTime(0, 0)); }
+QDateTime defaultProcessingDate() { return QDateTime(QDate(2026, 12, 18), QTime(0, 0)); }
 
 QString defaultProductPicture() { return QStringLiteral("99.99.99;0;_"); }
 
@@ -48,5 +48,7 @@ QSqlDatabase HostDatabase() {
 }
 
 QMdiArea *HostMdiArea() { return hostState().mdiArea.data(); }
+
+TMessages HostMessages() { return TMessages(hostState().catalogue); }
 
 } // namespace est

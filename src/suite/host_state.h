@@ -25,6 +25,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "suite/messages.h"
+
 class QMdiArea;
 
 namespace est {
@@ -52,8 +54,8 @@ HostState &hostState();
 // Back to the defaults of a new host (tests).
 void resetHostState();
 
-// The demo base date, processing date of every branch by default.
-QDateTime demoBaseDate(); // 2026-12-18 00:00
+// The processing date of every branch by default: the demo data's day.
+QDateTime defaultProcessingDate(); // 2026-12-18 00:00
 // The product code picture of the demo data: three levels of two characters
 // ("01", "0101", "010101"), stored without separators.
 QString defaultProductPicture();
@@ -72,6 +74,8 @@ QString GetPersonal(int item);   // "N" for an item the host does not set
 // The shared connection (invalid when the host opened none).
 QSqlDatabase HostDatabase();
 QMdiArea *HostMdiArea();
+// The host's shared catalogue (the connection-failure dialog's texts).
+TMessages HostMessages();
 
 // Opens another package's screen: loads lib<name>.so (or libPkg_<name>.so)
 // from the package folders and calls its exported entry, IniProcParams(params)
