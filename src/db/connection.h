@@ -29,6 +29,7 @@ QString describe(const DbSettings &s); // for logs: no password
 
 Dialect dialectOf(DbEngine engine);
 Dialect dialectOf(const QSqlDatabase &db);
+DbEngine engineOf(const QSqlDatabase &db); // by the connection's driver
 
 // Opens a new named connection (one per thread), sets it up for the engine
 // (SQLite: WAL, foreign keys, NVL). Throws Error with the driver's message.

@@ -1,0 +1,33 @@
+#pragma once
+// Large volumes of stock entries for benchmarks: N entries of M items each,
+// with their installments, for one branch of a database that holds the demo
+// data (its suppliers, products, warehouses and numbering). Rows go in
+// batches inside one transaction; the branch's numbering is moved on, so the
+// server keeps numbering after them.
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace est {
+
+struct VolumeSpec {
+    QString branch = QStringLiteral("0001");
+    int entries = 1000;
+    int itemsPerEntry = 10;
+    int installmentsPerEntry = 3; // 0: none
+    QDate lastDate = QDate(2026, 12, 1); // entries spread over the 60 days up to it
+    quint32 seed = 11000;
+};
+
+struct VolumeResult {
+    int entries = 0;
+    int items = 0;
+    int installments = 0;
+    QString firstEntry; // NRLANCESTQ of the first and the last entry made
+    QString lastEntry;
+};
+
+// Throws Error; nothing is kept when it fails.
+VolumeResult generateVolume(QSqlDatabase &db, const VolumeSpec &spec);
+
+} // namespace est
