@@ -37,7 +37,8 @@ void RpcServer::incomingConnection(qintptr socketDescriptor) {
         new ServerConnection(this, socketDescriptor, QStringLiteral("est-rpc-%1").arg(++m_connectionSerial));
     connection->moveToThread(thread);
     connect(thread, &QThread::started, connection, &ServerConnection::start);
-    connect(connection, &ServerConnection::finished, thread, &QThread::quit);
+    // Direct: the listener's thread may be blocked waiting for this one to end.
+    connect(connection, &ServerConnection::finished, thread, &QThread::quit, Qt::DirectConnection);
     connect(thread, &QThread::finished, connection, &QObject::deleteLater);
     connect(this, &RpcServer::stopRequested, connection, &ServerConnection::stop);
     connect(thread, &QThread::finished, this, [this, thread] { forget(thread); });

@@ -1,0 +1,196 @@
+// Framing, the request/answer codec and the JSON span scanner, offline.
+#include "net/framing.h"
+#include "net/json_scan.h"
+#include "net/wire_codec.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+using namespace est;
+
+class TstWireFormat : public QObject {
+    Q_OBJECT
+private slots:
+    void framesSurviveAnySplit_data();
+    void framesSurviveAnySplit();
+    void frameOverLimitIsRefused();
+    void requestRoundTrip();
+    void malformedRequests_data();
+    void malformedRequests();
+    void answerWithResultKeepsItsText();
+    void malformedAnswers_data();
+    void malformedAnswers();
+    void scannerFindsMembers_data();
+    void scannerFindsMembers();
+};
+
+void TstWireFormat::framesSurviveAnySplit_data() {
+    QTest::addColumn<int>("chunk");
+    for (int c : {1, 3, 4, 5, 7, 64, 100000})
+        QTest::newRow(qPrintable(QStringLiteral("chunk %1").arg(c))) << c;
+}
+
+// Three frames (one empty) cut into pieces of every size come out whole and in order.
+void TstWireFormat::framesSurviveAnySplit() {
+    QFETCH(int, chunk);
+    const QList<QByteArray> payloads{QByteArrayLiteral("{\"a\":1}"), QByteArray(),
+                                     QByteArray(70000, 'x')};
+    QByteArray stream;
+    for (const QByteArray &p : payloads)
+        appendFrame(stream, p);
+    FrameReader reader;
+    QList<QByteArray> got;
+    for (qsizetype i = 0; i < stream.size(); i += chunk) {
+        reader.append(stream.mid(i, chunk));
+        QByteArray p;
+        while (reader.next(p) == FrameReader::Status::Frame)
+            got << p;
+    }
+    QCOMPARE(got, payloads);
+    QCOMPARE(reader.pending(), 0);
+}
+
+void TstWireFormat::frameOverLimitIsRefused() {
+    // Only the 4-byte prefix is needed to know the frame is too large.
+    FrameReader reader;
+    const quint32 len = quint32(kMaxFrameSize + 1);
+    const char prefix[4] = {char(len >> 24), char(len >> 16), char(len >> 8), char(len)};
+    reader.append(QByteArray(prefix, 4));
+    QByteArray p;
+    QCOMPARE(reader.next(p), FrameReader::Status::TooLarge);
+
+    FrameReader atLimit;
+    const quint32 max = quint32(kMaxFrameSize);
+    const char prefix2[4] = {char(max >> 24), char(max >> 16), char(max >> 8), char(max)};
+    atLimit.append(QByteArray(prefix2, 4));
+    QCOMPARE(atLimit.next(p), FrameReader::Status::NeedMore);
+
+    QVERIFY_THROWS_EXCEPTION(Error, frame(QByteArray(kMaxFrameSize + 1, ' ')));
+}
+
+void TstWireFormat::requestRoundTrip() {
+    WireRequest r;
+    r.id = 7;
+    r.object = QStringLiteral("Est11000.rdmEntrEstoque");
+    r.method = QStringLiteral("Confirmar");
+    r.token = QStringLiteral("s3gredo");
+    Packet p;
+    p.fields = {PacketField{QStringLiteral("CDFILIAL"), FieldKind::String, 4}};
+    p.rows = {Row{QStringLiteral("0001")}};
+    const QDateTime when(QDate(2026, 12, 18), QTime(13, 45, 7, 250));
+    r.args = {RemoteArg::string(QStringLiteral("ç'\"; DROP"), true), RemoteArg::number(1234.5),
+              RemoteArg::date(when, true), RemoteArg::date(QDateTime()), RemoteArg::boolean(true),
+              RemoteArg::packet(p, true), RemoteArg::nullPacket()};
+    const WireRequest back = decodeRequest(encodeRequest(r));
+    QCOMPARE(back.id.toInt(), 7);
+    QCOMPARE(back.object, r.object);
+    QCOMPARE(back.method, r.method);
+    QCOMPARE(back.token, r.token);
+    QCOMPARE(back.args.size(), r.args.size());
+    for (int i = 0; i < r.args.size(); ++i) {
+        QCOMPARE(back.args[i].kind(), r.args[i].kind());
+        QCOMPARE(back.args[i].byRef(), r.args[i].byRef());
+    }
+    QCOMPARE(back.args[0].asString(), QStringLiteral("ç'\"; DROP"));
+    QCOMPARE(back.args[1].asDouble(), 1234.5);
+    QCOMPARE(back.args[2].asDate(), when);
+    QVERIFY(isZeroDate(back.args[3].asDate()));
+    QCOMPARE(back.args[4].asBoolean(), true);
+    QCOMPARE(back.args[5].asPacket().rows.value(0).value(0).toString(), QStringLiteral("0001"));
+    QVERIFY(back.args[6].isNullPacket());
+    QVERIFY_THROWS_EXCEPTION(Error, back.args[0].asDouble());
+}
+
+void TstWireFormat::malformedRequests_data() {
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<bool>("idKnown");
+    QTest::newRow("not json") << QByteArray("{\"id\": 1, \"object\"") << false;
+    QTest::newRow("array") << QByteArray("[1,2]") << false;
+    QTest::newRow("no id") << QByteArray(R"({"object":"a","method":"b","args":[]})") << false;
+    QTest::newRow("method not text") << QByteArray(R"({"id":3,"object":"a","method":5,"args":[]})") << true;
+    QTest::newRow("args not list") << QByteArray(R"({"id":3,"object":"a","method":"b","args":{}})") << true;
+    QTest::newRow("unknown kind")
+        << QByteArray(R"({"id":3,"object":"a","method":"b","args":[{"kind":"int","value":1}]})") << true;
+    QTest::newRow("string given a number")
+        << QByteArray(R"({"id":3,"object":"a","method":"b","args":[{"kind":"string","value":1}]})") << true;
+    QTest::newRow("bad date")
+        << QByteArray(R"({"id":3,"object":"a","method":"b","args":[{"kind":"date","value":"2026-02-30T00:00:00.000"}]})")
+        << true;
+    QTest::newRow("packet given text")
+        << QByteArray(R"({"id":3,"object":"a","method":"b","args":[{"kind":"packet","value":"x"}]})") << true;
+    QTest::newRow("byref not boolean")
+        << QByteArray(R"({"id":3,"object":"a","method":"b","args":[{"kind":"boolean","value":true,"byref":1}]})")
+        << true;
+    QTest::newRow("value missing") << QByteArray(R"({"id":3,"object":"a","method":"b","args":[{"kind":"double"}]})")
+                                   << true;
+}
+
+void TstWireFormat::malformedRequests() {
+    QFETCH(QByteArray, payload);
+    QFETCH(bool, idKnown);
+    try {
+        decodeRequest(payload);
+        QFAIL("accepted");
+    } catch (const ProtocolError &e) {
+        QVERIFY(!e.message().isEmpty());
+        QCOMPARE(e.id().isDouble(), idKnown);
+    }
+}
+
+void TstWireFormat::answerWithResultKeepsItsText() {
+    const QByteArray packet = R"({"fields":[{"name":"A","type":"string","size":3}],"rows":[["x]\"}"]]})";
+    const QByteArray payload =
+        encodeAnswer(9, RemoteResult::fromRawJson(packet), QJsonArray{QStringLiteral("v"), 2.5});
+    const WireAnswer a = decodeAnswer(payload);
+    QCOMPARE(a.id.toInt(), 9);
+    QVERIFY(!a.failed);
+    QCOMPARE(a.result.rawJson(), packet);
+    QCOMPARE(a.byRef, (QJsonArray{QStringLiteral("v"), 2.5}));
+
+    const WireAnswer e = decodeAnswer(encodeError(9, QStringLiteral("Método desconhecido")));
+    QVERIFY(e.failed);
+    QCOMPARE(e.errorMessage, QStringLiteral("Método desconhecido"));
+}
+
+void TstWireFormat::malformedAnswers_data() {
+    QTest::addColumn<QByteArray>("payload");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("cut") << QByteArray(R"({"id":1,"result":{"fields":[)");
+    QTest::newRow("no id") << QByteArray(R"({"result":true})");
+    QTest::newRow("neither") << QByteArray(R"({"id":1})");
+    QTest::newRow("both") << QByteArray(R"({"id":1,"result":true,"error":{"message":"x"}})");
+    QTest::newRow("error without text") << QByteArray(R"({"id":1,"error":{}})");
+    QTest::newRow("byref not list") << QByteArray(R"({"id":1,"result":true,"byref":3})");
+    QTest::newRow("trailing text") << QByteArray(R"({"id":1,"result":true} x)");
+}
+
+void TstWireFormat::malformedAnswers() {
+    QFETCH(QByteArray, payload);
+    QVERIFY_THROWS_EXCEPTION(Error, decodeAnswer(payload));
+}
+
+void TstWireFormat::scannerFindsMembers_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("expected"); // "key=value text"
+    QTest::newRow("plain") << QByteArray(R"({"a":1,"b":"x"})") << QStringList{"a=1", "b=\"x\""};
+    QTest::newRow("brackets in strings")
+        << QByteArray(R"({"a":"}]{[","b":[1,{"c":"]"}]})") << QStringList{"a=\"}]{[\"", "b=[1,{\"c\":\"]\"}]"};
+    QTest::newRow("escaped quotes") << QByteArray(R"({"a":"x\"y\\","b":null})")
+                                    << QStringList{"a=\"x\\\"y\\\\\"", "b=null"};
+    QTest::newRow("blanks") << QByteArray(" { \"a\" : true , \"b\" : -1.5e3 } ") << QStringList{"a=true", "b=-1.5e3"};
+}
+
+void TstWireFormat::scannerFindsMembers() {
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, expected);
+    QList<QPair<QByteArray, JsonSpan>> members;
+    QVERIFY(scanObjectMembers(text, members));
+    QStringList got;
+    for (const auto &[k, span] : members)
+        got << QString::fromUtf8(k + '=' + span.in(text).toByteArray());
+    QCOMPARE(got, expected);
+}
+
+QTEST_GUILESS_MAIN(TstWireFormat)
+#include "tst_wire_format.moc"
