@@ -3,6 +3,7 @@
 #include "db/connection.h"
 #include "host/host_window.h"
 #include "suite/host_state.h"
+#include "vcl/message_hook.h"
 
 #include <QSqlDatabase>
 
@@ -13,11 +14,14 @@ HostSession::HostSession(const HostOptions &options) : m_options(options) {
     const DbSettings db = applyHostSettings(options, state, &m_warnings);
     openDatabase(db, QLatin1String(connectionName));
     state.databaseConnection = QLatin1String(connectionName);
+    // The hook that MsgEventForm forwards through, installed on the application.
+    MessageHook::instance();
     m_window = std::make_unique<HostWindow>();
 }
 
 HostSession::~HostSession() {
     m_window.reset();
+    clearMsgEventForm();
     HostState &state = hostState();
     if (state.databaseConnection == QLatin1String(connectionName))
         state.databaseConnection.clear();

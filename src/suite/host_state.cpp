@@ -51,4 +51,24 @@ QMdiArea *HostMdiArea() { return hostState().mdiArea.data(); }
 
 TMessages HostMessages() { return TMessages(hostState().catalogue); }
 
+void setMsgEventForm(MessageHandler handler, QObject *owner) {
+    if (MessageHook *hook = MessageHook::instance())
+        hook->setHandler(std::move(handler), owner);
+}
+
+void clearMsgEventForm(QObject *owner) {
+    MessageHook *hook = MessageHook::instance();
+    if (!hook)
+        return;
+    if (owner)
+        hook->clearHandler(owner);
+    else
+        hook->clearHandler();
+}
+
+bool hasMsgEventForm() {
+    const MessageHook *hook = MessageHook::instance();
+    return hook && hook->hasHandler();
+}
+
 } // namespace est

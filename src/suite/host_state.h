@@ -26,6 +26,7 @@
 #include <QVariantList>
 
 #include "suite/messages.h"
+#include "vcl/message_hook.h"
 
 class QMdiArea;
 
@@ -76,6 +77,15 @@ QSqlDatabase HostDatabase();
 QMdiArea *HostMdiArea();
 // The host's shared catalogue (the connection-failure dialog's texts).
 TMessages HostMessages();
+
+// MsgEventForm: while set, the host forwards every key message of the
+// application to handler before the focused widget sees it (through the
+// application's MessageHook, src/vcl/message_hook.h). owner is the form that
+// set it; clearing with an owner clears only that owner's handler, and a
+// handler whose owner is destroyed goes with it.
+void setMsgEventForm(MessageHandler handler, QObject *owner);
+void clearMsgEventForm(QObject *owner = nullptr);
+bool hasMsgEventForm();
 
 // Opens another package's screen: loads lib<name>.so (or libPkg_<name>.so)
 // from the package folders and calls its exported entry, IniProcParams(params)

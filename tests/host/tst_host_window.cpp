@@ -9,6 +9,7 @@
 #include "suite/scripted_dialogs.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -27,6 +28,7 @@ private slots:
     void missingPackageIsReported();
     void packageSharesHostState();
     void sessionOnDemoDatabase();
+    void msgEventFormForwardsKeys();
 
 private:
     QTemporaryDir m_dir;
@@ -156,6 +158,37 @@ void TestHostWindow::sessionOnDemoDatabase() {
     QVERIFY(!HostDatabase().isValid());
     QVERIFY(!HostMdiArea());
     EST_VERIFY_DIALOGS(d);
+}
+
+void TestHostWindow::msgEventFormForwardsKeys() {
+    HostWindow w;
+    auto *form = new QWidget;
+    auto *first = new QLineEdit(form);
+    auto *second = new QLineEdit(form);
+    second->move(0, 40);
+    w.mdiArea()->addSubWindow(form)->show();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    first->setFocus();
+    QCOMPARE(QApplication::focusWidget(), first);
+
+    // As the screen's OnMessage does: Enter becomes Tab.
+    setMsgEventForm(
+        [](KeyMessage &m, bool &) {
+            if (m.isKeyDown() && m.key == Qt::Key_Return)
+                m.key = Qt::Key_Tab;
+        },
+        form);
+    QVERIFY(hasMsgEventForm());
+    QTest::keyClick(first, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), second);
+
+    clearMsgEventForm(&w); // another owner's clear leaves it
+    QVERIFY(hasMsgEventForm());
+    clearMsgEventForm(form);
+    QVERIFY(!hasMsgEventForm());
+    QTest::keyClick(second, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), second);
 }
 
 QTEST_MAIN(TestHostWindow)
