@@ -1,7 +1,7 @@
 #include "vcl/edit.h"
 
 #include "data/field.h"
-#include "vcl/edit_mask.h"
+#include "data/edit_mask.h"
 #include "vcl/event_guard.h"
 
 namespace est {
@@ -20,7 +20,7 @@ void MaskEdit::setEditMask(const QString &classicMask) {
         return;
     const QString value = text();
     m_editMask = classicMask;
-    setInputMask(qtInputMask(classicMask));
+    setInputMask(EditMask(classicMask).toQtInputMask());
     setText(value);
 }
 
@@ -40,7 +40,14 @@ void MaskEdit::setText(const QString &value) {
 bool MaskEdit::isEmpty() const {
     if (m_editMask.isEmpty())
         return QLineEdit::text().trimmed().isEmpty();
-    return maskedTextIsBlank(m_editMask, displayText());
+    // Nothing typed: every editable place is blank.
+    const EditMask mask(m_editMask);
+    const QString shown = displayText();
+    for (int i = 0; i < shown.size() && i < mask.positions().size(); ++i)
+        if (mask.positions()[i].kind != EditMask::Kind::Literal && shown[i] != mask.blank() &&
+            shown[i] != QLatin1Char(' '))
+            return false;
+    return true;
 }
 
 } // namespace est

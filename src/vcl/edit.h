@@ -1,7 +1,7 @@
 #pragma once
 // Plain and masked one-line edits.
 //
-// MaskEdit takes a classic edit mask (edit_mask.h). Its text() is the value
+// MaskEdit takes a classic edit mask (data/edit_mask.h). Its text() is the value
 // the mask stands for: with ";0" the literals are left out ("11222333000181"
 // for "11.222.333/0001-81"), with ";1" they are kept; editText() is what the
 // operator sees. setText() takes a value in the same form.
