@@ -6,6 +6,7 @@
 #include "suite/date_utils.h"
 #include "suite/host_state.h"
 #include "suite/scripted_dialogs.h"
+#include "suite/trad.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -42,6 +43,7 @@ private slots:
     void setaCampoNull();
     void setaCampoNullBrowsing();
     void setChildEnabled();
+    void tradGoesThroughTheTranslator();
     void validaFilial_data();
     void validaFilial();
     void validaFilialWithoutDatabase();
@@ -169,6 +171,19 @@ void TestConsisteData::setChildEnabled() {
     QVERIFY(inner->isEnabled());
     QVERIFY(!innerOff->isEnabled()); // its own state comes back
     SetChildEnabled(nullptr, false);
+}
+
+void TestConsisteData::tradGoesThroughTheTranslator() {
+    QWidget form;
+    form.setWindowTitle(QStringLiteral("Lançamentos de Entrada "));
+    Trad(&form); // none installed: the suite's own texts stay
+    QCOMPARE(form.windowTitle(), QStringLiteral("Lançamentos de Entrada "));
+
+    const Translator previous = setTranslator([](QWidget *w) { w->setWindowTitle(QStringLiteral("Stock entries")); });
+    Trad(&form);
+    QCOMPARE(form.windowTitle(), QStringLiteral("Stock entries"));
+    Trad(nullptr);
+    setTranslator(previous);
 }
 
 void TestConsisteData::validaFilial_data() {
