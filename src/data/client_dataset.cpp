@@ -59,7 +59,10 @@ Field &ClientDataSet::fieldByName(const QString &name) const {
 }
 
 Field *ClientDataSet::findField(const QString &name) const {
-    const auto it = m_byName.constFind(name.toLower());
+    // Callers mostly spell the name as defined; only then fold the case.
+    auto it = m_byName.constFind(name);
+    if (it == m_byName.constEnd())
+        it = m_byName.constFind(name.toLower());
     return it == m_byName.constEnd() ? nullptr : m_fields[size_t(*it)].get();
 }
 
@@ -78,6 +81,7 @@ void ClientDataSet::rebuildFieldIndex() {
         Field &f = *m_fields[i];
         f.m_index = int(i);
         m_byName.insert(f.fieldName().toLower(), int(i));
+        m_byName.insert(f.fieldName(), int(i));
         if (!f.isCalculated()) {
             m_slotOf[i] = int(m_fieldOfSlot.size());
             m_fieldOfSlot.push_back(int(i));

@@ -211,7 +211,7 @@ private:
 
     std::vector<int> m_slotOf;          // field index -> record slot, -1 for calculated
     std::vector<int> m_fieldOfSlot;     // record slot -> field index
-    QHash<QString, int> m_byName;       // lower-case name -> field index
+    QHash<QString, int> m_byName;       // name as defined and in lower case -> field index
     QList<QVariant> m_editBuf;          // Edit/Insert: every field of the record being changed
     mutable QList<QVariant> m_calcBuf;  // Browse: calculated fields of the current record
     bool m_modified = false;

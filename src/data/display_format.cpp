@@ -221,10 +221,32 @@ double parseFloat(const QString &text) {
 QString dateTimeToText(const QDateTime &d) {
     if (!d.isValid())
         return {};
+    // Written by hand: grids and scrolls ask for it on every row.
+    const QDate date = d.date();
     const QTime t = d.time();
+    const int y = date.year();
+    if (y < 0 || y > 9999)
+        return d.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    char16_t buf[19];
+    auto put2 = [&buf](int at, int v) {
+        buf[at] = char16_t(u'0' + v / 10);
+        buf[at + 1] = char16_t(u'0' + v % 10);
+    };
+    put2(0, date.day());
+    buf[2] = u'/';
+    put2(3, date.month());
+    buf[5] = u'/';
+    put2(6, y / 100);
+    put2(8, y % 100);
     if (t == QTime(0, 0))
-        return d.toString(QStringLiteral("dd/MM/yyyy"));
-    return d.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        return QString(reinterpret_cast<const QChar *>(buf), 10);
+    buf[10] = u' ';
+    put2(11, t.hour());
+    buf[13] = u':';
+    put2(14, t.minute());
+    buf[16] = u':';
+    put2(17, t.second());
+    return QString(reinterpret_cast<const QChar *>(buf), 19);
 }
 
 QDateTime textToDateTime(const QString &text) {

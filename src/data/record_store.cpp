@@ -60,7 +60,8 @@ qint64 packDateTime(const QDateTime &d) {
     return d.date().toJulianDay() * msPerDay + d.time().msecsSinceStartOfDay();
 }
 
-QDateTime unpackDateTime(qint64 packed) {
+namespace {
+QDateTime buildDateTime(qint64 packed) {
     qint64 day = packed / msPerDay;
     qint64 ms = packed % msPerDay;
     if (ms < 0) {
@@ -68,6 +69,24 @@ QDateTime unpackDateTime(qint64 packed) {
         --day;
     }
     return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+} // namespace
+
+QDateTime unpackDateTime(qint64 packed) {
+    // Building a local QDateTime asks the C library for the zone offset, which
+    // re-reads the zone file state on every call; rows share few distinct
+    // dates, so a small cache spares nearly all of those calls.
+    struct Entry {
+        qint64 key = std::numeric_limits<qint64>::min();
+        QDateTime value;
+    };
+    thread_local Entry cache[256];
+    Entry &e = cache[std::uint64_t(packed / msPerDay ^ packed) & 255];
+    if (e.key != packed) {
+        e.value = buildDateTime(packed);
+        e.key = packed;
+    }
+    return e.value;
 }
 
 char *Arena::allocate(std::size_t n) {
