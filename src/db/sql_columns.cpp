@@ -61,6 +61,36 @@ FieldKind kindFromMeta(QMetaType type) {
     }
 }
 
+// "yyyy-MM-ddTHH:mm:ss[.zzz]" or "yyyy-MM-dd", as QSQLITE stores a bound
+// QDateTime; read by hand because the general parser dominates large reads.
+QDateTime parseIsoDateTime(const QString &s) {
+    const qsizetype n = s.size();
+    if (n != 10 && n != 19 && n != 23)
+        return {};
+    auto num = [&](int from, int len, bool *ok) {
+        int v = 0;
+        for (int i = from; i < from + len; ++i) {
+            const int d = s[i].unicode() - '0';
+            if (d < 0 || d > 9)
+                *ok = false;
+            v = v * 10 + d;
+        }
+        return v;
+    };
+    bool ok = s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-');
+    const QDate date(num(0, 4, &ok), num(5, 2, &ok), num(8, 2, &ok));
+    QTime time(0, 0);
+    if (n > 10) {
+        ok = ok && (s[10] == QLatin1Char('T') || s[10] == QLatin1Char(' ')) && s[13] == QLatin1Char(':') &&
+             s[16] == QLatin1Char(':');
+        time = QTime(num(11, 2, &ok), num(14, 2, &ok), num(17, 2, &ok), n == 23 ? num(20, 3, &ok) : 0);
+        ok = ok && (n == 19 || s[19] == QLatin1Char('.'));
+    }
+    if (!ok || !date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
 sqlite3_stmt *sqliteStatement(const QSqlQuery &q) {
     const QSqlResult *r = q.result();
     if (!r)
@@ -123,7 +153,9 @@ QVariant toKind(const QVariant &v, FieldKind kind) {
         if (v.typeId() == QMetaType::QDate)
             return v.toDate().startOfDay();
         const QString s = v.toString();
-        QDateTime d = QDateTime::fromString(s, Qt::ISODateWithMs);
+        QDateTime d = parseIsoDateTime(s);
+        if (!d.isValid())
+            d = QDateTime::fromString(s, Qt::ISODateWithMs);
         if (!d.isValid())
             d = QDateTime::fromString(s, Qt::ISODate);
         if (!d.isValid())

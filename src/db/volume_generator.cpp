@@ -41,11 +41,16 @@ QString padded(qint64 n, int width) { return QStringLiteral("%1").arg(n, width, 
 // the engine takes a multi-row VALUES list, one prepared row otherwise.
 class BatchInsert {
 public:
-    BatchInsert(QSqlDatabase &db, const QString &table, const QStringList &columns)
+    BatchInsert(QSqlDatabase &db, const QString &table, const QStringList &columns, int rowsPerStatement)
         : m_db(db), m_table(table), m_columns(columns) {
-        m_multiRow = engineOf(db) != DbEngine::Firebird;
-        // Well under SQLite's limit of bound variables per statement.
-        m_perStatement = m_multiRow ? qMax(1, 4000 / int(columns.size())) : 1;
+        // Firebird has no multi-row VALUES. SQLite runs in-process, where one
+        // prepared row at a time is the fastest (est-bench-db); a server
+        // gains from fewer round trips. Either way stay well under SQLite's
+        // limit of bound variables per statement.
+        const DbEngine engine = engineOf(db);
+        const int most = engine == DbEngine::Firebird ? 1 : qMax(1, 4000 / int(columns.size()));
+        const int automatic = engine == DbEngine::PostgreSQL ? most : 1;
+        m_perStatement = rowsPerStatement > 0 ? qMin(rowsPerStatement, most) : automatic;
     }
     // Rows that reference `parent` go in only after the parent's pending rows.
     void setParent(BatchInsert *parent) { m_parent = parent; }
@@ -91,7 +96,6 @@ private:
     QSqlDatabase &m_db;
     QString m_table;
     QStringList m_columns;
-    bool m_multiRow = true;
     int m_perStatement = 1;
     QList<QVariantList> m_pending;
     QHash<int, std::shared_ptr<QSqlQuery>> m_statements;
@@ -159,7 +163,8 @@ VolumeResult generateVolume(QSqlDatabase &db, const VolumeSpec &spec) {
                              QStringLiteral("CDFORNECED"), QStringLiteral("CDFILIRECE"), QStringLiteral("CDFILIMOVI"),
                              QStringLiteral("IDORIGDESTNF"), QStringLiteral("CDOPERADOR"), QStringLiteral("NRSEQUITEM"),
                              QStringLiteral("VRPRODUTOS"), QStringLiteral("VRNOTAFISC"), QStringLiteral("CDALMOXARIFE"),
-                             QStringLiteral("CDLOCALESTOQ")});
+                             QStringLiteral("CDLOCALESTOQ")},
+                            spec.rowsPerStatement);
         BatchInsert items(db, QStringLiteral("ITLANCESTQ"),
                           {QStringLiteral("CDFILIAL"), QStringLiteral("NRLANCESTQ"), QStringLiteral("NRSEQUITEM"),
                            QStringLiteral("CDARVPROD"), QStringLiteral("CDPRODUTO"), QStringLiteral("IDTIPOMOVI"),
@@ -167,13 +172,15 @@ VolumeResult generateVolume(QSqlDatabase &db, const VolumeSpec &spec) {
                            QStringLiteral("QTTOTLANCTO"), QStringLiteral("VRUNILANCTO"), QStringLiteral("VRTOTLANCTO"),
                            QStringLiteral("QTLANCTOEST"), QStringLiteral("VRLANCTOBRUT"), QStringLiteral("VRLANCTOEST"),
                            QStringLiteral("VRFATOCONV"), QStringLiteral("CDALMOXARIFE"), QStringLiteral("CDLOCALESTOQ"),
-                           QStringLiteral("NRLOTEESTQ"), QStringLiteral("NRSUBLOTE"), QStringLiteral("CDFILIMOVI")});
+                           QStringLiteral("NRLOTEESTQ"), QStringLiteral("NRSUBLOTE"), QStringLiteral("CDFILIMOVI")},
+                          spec.rowsPerStatement);
         BatchInsert installments(db, QStringLiteral("CONTAPAGAR"),
                                  {QStringLiteral("CDFILIAL"), QStringLiteral("NRLANCTONF"), QStringLiteral("NRSEQVENPAG"),
                                   QStringLiteral("NRPARCELAPAG"), QStringLiteral("QTDIASVENPAG"),
                                   QStringLiteral("DTORIGVENPAG"), QStringLiteral("VRORIGPAG"),
                                   QStringLiteral("DTATUAVENPAG"), QStringLiteral("IDSTATPAG"),
-                                  QStringLiteral("CDEMPRESA"), QStringLiteral("IDMOVFLUXO"), QStringLiteral("VRATUAPAG")});
+                                  QStringLiteral("CDEMPRESA"), QStringLiteral("IDMOVFLUXO"), QStringLiteral("VRATUAPAG")},
+                                 spec.rowsPerStatement);
 
         items.setParent(&headers);
         installments.setParent(&headers);
