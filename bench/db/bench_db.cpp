@@ -79,9 +79,10 @@ void run(const Engine &e, int entries, int items) {
 
     Scratch s(e.server, QStringLiteral("read"));
     generateVolume(s.db(), spec);
-    const QString sql = QStringLiteral("SELECT CDFILIAL, NRLANCESTQ, NRSEQUITEM, CDARVPROD, CDPRODUTO, DTLANCMOVI, "
-                                       "QTTOTLANCTO, VRUNILANCTO, VRTOTLANCTO, CDALMOXARIFE, CDLOCALESTOQ "
-                                       "FROM ITLANCESTQ WHERE CDFILIAL = :P_CDFILIAL ORDER BY NRLANCESTQ, NRSEQUITEM");
+    const QString sql =
+        QStringLiteral("SELECT CDFILIAL, NRLANCESTQ, NRSEQUITEM, CDARVPROD, CDPRODUTO, DTLANCMOVI, "
+                       "QTTOTLANCTO, VRUNILANCTO, VRTOTLANCTO, CDALMOXARIFE, CDLOCALESTOQ "
+                       "FROM ITLANCESTQ WHERE CDFILIAL = :P_CDFILIAL ORDER BY NRLANCESTQ, NRSEQUITEM");
     QElapsedTimer t;
     t.start();
     {

@@ -165,8 +165,9 @@ QSqlDatabase openDatabase(const DbSettings &s, const QString &connectionName) {
             QSqlDatabase::removeDatabase(connectionName);
         }
     }
-    QSqlDatabase db = QSqlDatabase::contains(connectionName) ? QSqlDatabase::database(connectionName, false)
-                                                             : QSqlDatabase::addDatabase(driver, connectionName);
+    QSqlDatabase db = QSqlDatabase::contains(connectionName)
+                          ? QSqlDatabase::database(connectionName, false)
+                          : QSqlDatabase::addDatabase(driver, connectionName);
     if (!db.isValid())
         throw Error(QStringLiteral("Driver %1 indisponível.").arg(driver));
     db.setDatabaseName(s.database);

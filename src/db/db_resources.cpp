@@ -3,7 +3,9 @@
 #include <QFile>
 #include <mutex>
 
-static void initEstDbFiles() { Q_INIT_RESOURCE(est_db_files); }
+static void initEstDbFiles() {
+    Q_INIT_RESOURCE(est_db_files);
+}
 
 namespace est {
 

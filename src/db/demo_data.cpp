@@ -10,7 +10,9 @@
 
 namespace est {
 
-QDate demoBaseDate() { return QDate(2026, 12, 1); }
+QDate demoBaseDate() {
+    return QDate(2026, 12, 1);
+}
 
 QList<DemoTable> parseDemoData(const QString &text) {
     QList<DemoTable> tables;
@@ -82,8 +84,8 @@ QVariant demoValue(const QString &text, FieldKind kind, const QDate &base) {
         const auto m = re.match(text);
         ok = m.hasMatch();
         if (ok) {
-            const QTime t = m.captured(2).isEmpty() ? QTime(0, 0)
-                                                    : QTime(m.captured(2).toInt(), m.captured(3).toInt());
+            const QTime t =
+                m.captured(2).isEmpty() ? QTime(0, 0) : QTime(m.captured(2).toInt(), m.captured(3).toInt());
             v = QDateTime(base.addDays(m.captured(1).toInt()), t);
         }
         break;

@@ -10,8 +10,12 @@ namespace est {
 
 namespace {
 
-bool isNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+bool isNameStart(QChar c) {
+    return c.isLetter() || c == QLatin1Char('_');
+}
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
 
 } // namespace
 
@@ -184,7 +188,9 @@ void DialectQuery::next() {
         m_eof = true;
 }
 
-bool DialectQuery::eof() const { return m_eof; }
+bool DialectQuery::eof() const {
+    return m_eof;
+}
 
 bool DialectQuery::locate(const QString &field, const QVariant &value) {
     requireOpen("locate");
@@ -234,9 +240,13 @@ QVariant DialectQuery::fieldByName(const QString &name) const {
     return m_rows[m_pos][f];
 }
 
-QString DialectQuery::asString(const QString &name) const { return fieldByName(name).toString(); }
+QString DialectQuery::asString(const QString &name) const {
+    return fieldByName(name).toString();
+}
 
-double DialectQuery::asFloat(const QString &name) const { return fieldByName(name).toDouble(); }
+double DialectQuery::asFloat(const QString &name) const {
+    return fieldByName(name).toDouble();
+}
 
 Packet DialectQuery::toPacket() const {
     requireOpen("toPacket");

@@ -74,7 +74,8 @@ public:
     QStringList fieldNames() const;
     const QList<PacketField> &fields() const { return m_fields; }
     bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
-    // The value in the current row; null when the result is empty. Throws Error for a field the result does not have.
+    // The value in the current row; null when the result is empty. Throws Error for a field the result does
+    // not have.
     QVariant fieldByName(const QString &name) const;
     QString asString(const QString &name) const; // null -> ""
     double asFloat(const QString &name) const;   // null -> 0
@@ -88,7 +89,7 @@ private:
 
     QSqlDatabase m_db;
     QString m_default;
-    QHash<int, QString> m_texts; // by Dialect
+    QHash<int, QString> m_texts;       // by Dialect
     QHash<QString, QVariant> m_params; // upper-case name -> value
     bool m_readOnly = true;
     bool m_open = false;

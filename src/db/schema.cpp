@@ -18,7 +18,8 @@ class Transaction {
 public:
     explicit Transaction(QSqlDatabase &db) : m_db(db) {
         if (!m_db.transaction())
-            throw Error(QStringLiteral("Não foi possível iniciar a transação: %1").arg(m_db.lastError().text()));
+            throw Error(
+                QStringLiteral("Não foi possível iniciar a transação: %1").arg(m_db.lastError().text()));
     }
     ~Transaction() {
         if (m_open)
@@ -58,8 +59,8 @@ void createSchema(QSqlDatabase &db) {
     for (const QString &stmt : statements) {
         QSqlQuery q(db);
         if (!q.exec(stmt))
-            throw Error(QStringLiteral("Erro ao criar o esquema: %1\n%2")
-                            .arg(q.lastError().text(), stmt.left(200)));
+            throw Error(
+                QStringLiteral("Erro ao criar o esquema: %1\n%2").arg(q.lastError().text(), stmt.left(200)));
     }
     tx.commit();
 }
@@ -81,9 +82,9 @@ void loadDemoData(QSqlDatabase &db) {
             marks.append(QStringLiteral("?"));
         }
         QSqlQuery q(db);
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(table->name, t.columns.join(QStringLiteral(", ")),
-                                     marks.join(QStringLiteral(", ")));
+        const QString sql =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(table->name, t.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         if (!q.prepare(sql))
             throw Error(QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
         for (int r = 0; r < t.rows.size(); ++r) {

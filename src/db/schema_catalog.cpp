@@ -11,7 +11,9 @@ namespace est {
 
 namespace {
 
-QString collapse(const QString &s) { return s.simplified().toUpper(); }
+QString collapse(const QString &s) {
+    return s.simplified().toUpper();
+}
 
 // Splits at commas that are not inside parentheses.
 QStringList splitTopLevel(const QString &body) {
@@ -86,9 +88,10 @@ void kindOfType(SchemaColumn &c) {
 }
 
 SchemaColumn parseColumn(const QString &def) {
-    static const QRegularExpression re(
-        QStringLiteral("^(\\w+)\\s+((?:DOUBLE\\s+PRECISION)|(?:\\w+(?:\\s*\\(\\s*\\d+(?:\\s*,\\s*\\d+)?\\s*\\))?))(.*)$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression re(QStringLiteral("^(\\w+)\\s+((?:DOUBLE\\s+PRECISION)|(?:\\w+(?:\\s*\\("
+                                                      "\\s*\\d+(?:\\s*,\\s*\\d+)?\\s*\\))?))(.*)$"),
+                                       QRegularExpression::CaseInsensitiveOption |
+                                           QRegularExpression::DotMatchesEverythingOption);
     const auto m = re.match(def.trimmed());
     if (!m.hasMatch())
         throw Error(QStringLiteral("Coluna ilegível: %1").arg(def));

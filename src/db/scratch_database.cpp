@@ -31,7 +31,8 @@ QString uniqueName(const QString &tag) {
 // An administrative session on the server's own database, closed on scope exit.
 class AdminSession {
 public:
-    explicit AdminSession(const DbSettings &s) : m_name(QStringLiteral("est-admin-") + QUuid::createUuid().toString()) {
+    explicit AdminSession(const DbSettings &s)
+        : m_name(QStringLiteral("est-admin-") + QUuid::createUuid().toString()) {
         m_db = openDatabase(s, m_name);
     }
     ~AdminSession() {
@@ -125,7 +126,8 @@ void dropScratchDatabase(const DbSettings &scratch) {
     case DbEngine::PostgreSQL: {
         static const QRegularExpression ours(QStringLiteral("^est_[a-z0-9_]+$"));
         if (!ours.match(scratch.database).hasMatch())
-            throw Error(QStringLiteral("Só bancos temporários podem ser removidos: %1").arg(scratch.database));
+            throw Error(
+                QStringLiteral("Só bancos temporários podem ser removidos: %1").arg(scratch.database));
         DbSettings admin = scratch;
         admin.database = QStringLiteral("postgres");
         AdminSession session(admin);

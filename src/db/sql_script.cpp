@@ -29,7 +29,8 @@ QStringList splitSqlScript(const QString &script) {
             i = (eol < 0 ? n : eol) - 1;
             continue;
         }
-        if (c == QLatin1Char('\'') || (c == QLatin1Char('$') && i + 1 < n && script[i + 1] == QLatin1Char('$'))) {
+        if (c == QLatin1Char('\'') ||
+            (c == QLatin1Char('$') && i + 1 < n && script[i + 1] == QLatin1Char('$'))) {
             const QString quote = c == QLatin1Char('$') ? QStringLiteral("$$") : QStringLiteral("'");
             const int end = script.indexOf(quote, i + int(quote.size()));
             const int stop = end < 0 ? n : end + int(quote.size());

@@ -35,7 +35,9 @@ QSqlQuery run(QSqlDatabase &db, const QString &sql, const QVariantList &args = {
     return q;
 }
 
-QString padded(qint64 n, int width) { return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')); }
+QString padded(qint64 n, int width) {
+    return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
+}
 
 // Rows of one table inserted in batches: several rows per statement where
 // the engine takes a multi-row VALUES list, one prepared row otherwise.
@@ -83,9 +85,9 @@ private:
             const QString one = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
             QStringList all(rows, one);
             auto q = std::make_shared<QSqlQuery>(m_db);
-            const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                                    .arg(m_table, m_columns.join(QStringLiteral(", ")),
-                                         all.join(QStringLiteral(", ")));
+            const QString sql =
+                QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                    .arg(m_table, m_columns.join(QStringLiteral(", ")), all.join(QStringLiteral(", ")));
             if (!q->prepare(sql))
                 throw Error(QStringLiteral("INSERT INTO %1: %2").arg(m_table, q->lastError().text()));
             m_statements.insert(rows, q);
@@ -103,8 +105,9 @@ private:
 };
 
 qint64 lastNumber(QSqlDatabase &db, const QString &branch, const QString &key) {
-    QSqlQuery q = run(db, QStringLiteral("SELECT NRULTIMO FROM NUMERACAO WHERE CDFILIAL = ? AND CDNUMERACAO = ?"),
-                      {branch, key});
+    QSqlQuery q =
+        run(db, QStringLiteral("SELECT NRULTIMO FROM NUMERACAO WHERE CDFILIAL = ? AND CDNUMERACAO = ?"),
+            {branch, key});
     return q.next() ? q.value(0).toLongLong() : -1;
 }
 
@@ -125,25 +128,30 @@ VolumeResult generateVolume(QSqlDatabase &db, const VolumeSpec &spec) {
     if (!db.transaction())
         throw Error(QStringLiteral("Transação: %1").arg(db.lastError().text()));
     try {
-        QSqlQuery b = run(db, QStringLiteral("SELECT CDEMPRESA, CDINSCESTA, CDINSCMUNI FROM FILIAL WHERE CDFILIAL = ?"),
-                          {spec.branch});
+        QSqlQuery b =
+            run(db, QStringLiteral("SELECT CDEMPRESA, CDINSCESTA, CDINSCMUNI FROM FILIAL WHERE CDFILIAL = ?"),
+                {spec.branch});
         if (!b.next())
             throw Error(QStringLiteral("Filial %1 não cadastrada.").arg(spec.branch));
         const QVariant empresa = b.value(0), inscEsta = b.value(1), inscMuni = b.value(2);
 
         QList<Product> products;
-        QSqlQuery p = run(db, QStringLiteral("SELECT CDPRODUTO, CDARVPROD, CDPRODESTO, VRFATOCONV FROM PRODUTO "
-                                             "WHERE CDNVPRODUTO = '3' AND CDPRODESTO IS NOT NULL ORDER BY CDARVPROD"));
+        QSqlQuery p =
+            run(db, QStringLiteral("SELECT CDPRODUTO, CDARVPROD, CDPRODESTO, VRFATOCONV FROM PRODUTO "
+                                   "WHERE CDNVPRODUTO = '3' AND CDPRODESTO IS NOT NULL ORDER BY CDARVPROD"));
         while (p.next())
-            products.append({p.value(0).toString(), p.value(1).toString(), p.value(2).toString(), p.value(3).toDouble()});
+            products.append(
+                {p.value(0).toString(), p.value(1).toString(), p.value(2).toString(), p.value(3).toDouble()});
         QList<Supplier> suppliers;
         QSqlQuery s = run(db, QStringLiteral("SELECT CDFORNECED, IDTPIJURFORN, NRINSJURFORN FROM FORNECEDOR "
                                              "WHERE IDSITUCADA = 'A' ORDER BY CDFORNECED"));
         while (s.next())
             suppliers.append({s.value(0).toString(), s.value(1).toString(), s.value(2).toString()});
-        QSqlQuery l = run(db, QStringLiteral("SELECT CDALMOXARIFE, CDLOCALESTOQ FROM LOCALESTOQUE WHERE CDFILIAL = ? "
-                                             "ORDER BY CDLOCALESTOQ DESC, CDALMOXARIFE DESC"),
-                          {spec.branch});
+        QSqlQuery l =
+            run(db,
+                QStringLiteral("SELECT CDALMOXARIFE, CDLOCALESTOQ FROM LOCALESTOQUE WHERE CDFILIAL = ? "
+                               "ORDER BY CDLOCALESTOQ DESC, CDALMOXARIFE DESC"),
+                {spec.branch});
         if (products.isEmpty() || suppliers.isEmpty() || !l.next())
             throw Error(QStringLiteral("O volume precisa dos dados de demonstração."));
         const QString warehouse = l.value(0).toString(), location = l.value(1).toString();
@@ -152,35 +160,37 @@ VolumeResult generateVolume(QSqlDatabase &db, const VolumeSpec &spec) {
         const qint64 doc0 = lastNumber(db, spec.branch, QStringLiteral("NRLANCTONF"));
         qint64 entryNo = qMax<qint64>(entry0, 0), docNo = qMax<qint64>(doc0, 0);
 
-        BatchInsert headers(db, QStringLiteral("LANCESTQ"),
-                            {QStringLiteral("CDFILIAL"), QStringLiteral("NRLANCESTQ"), QStringLiteral("DTLANCESTQ"),
-                             QStringLiteral("DSLANCESTQ"), QStringLiteral("DTEMISSAO"), QStringLiteral("NRNOTAFISC"),
-                             QStringLiteral("CDSERIEENTR"), QStringLiteral("IDTPLANCTO"), QStringLiteral("NRLANCTONF"),
-                             QStringLiteral("CDEMPRESA"), QStringLiteral("IDALTCUSMED"), QStringLiteral("CDINSCESTA"),
-                             QStringLiteral("CDINSCMUNI"), QStringLiteral("IDTPIJURNF"), QStringLiteral("NRINSJURNF"),
-                             QStringLiteral("IDDOCFISCAL"), QStringLiteral("IDDOCFINANC"), QStringLiteral("IDBLOQUEADO"),
-                             QStringLiteral("DTENTRSAID"), QStringLiteral("IDENTRSAIDOP"), QStringLiteral("CDTIPOOPER"),
-                             QStringLiteral("CDFORNECED"), QStringLiteral("CDFILIRECE"), QStringLiteral("CDFILIMOVI"),
-                             QStringLiteral("IDORIGDESTNF"), QStringLiteral("CDOPERADOR"), QStringLiteral("NRSEQUITEM"),
-                             QStringLiteral("VRPRODUTOS"), QStringLiteral("VRNOTAFISC"), QStringLiteral("CDALMOXARIFE"),
-                             QStringLiteral("CDLOCALESTOQ")},
-                            spec.rowsPerStatement);
-        BatchInsert items(db, QStringLiteral("ITLANCESTQ"),
-                          {QStringLiteral("CDFILIAL"), QStringLiteral("NRLANCESTQ"), QStringLiteral("NRSEQUITEM"),
-                           QStringLiteral("CDARVPROD"), QStringLiteral("CDPRODUTO"), QStringLiteral("IDTIPOMOVI"),
-                           QStringLiteral("DTLANCMOVI"), QStringLiteral("IDORDEMCLC"), QStringLiteral("CDPRODMOVI"),
-                           QStringLiteral("QTTOTLANCTO"), QStringLiteral("VRUNILANCTO"), QStringLiteral("VRTOTLANCTO"),
-                           QStringLiteral("QTLANCTOEST"), QStringLiteral("VRLANCTOBRUT"), QStringLiteral("VRLANCTOEST"),
-                           QStringLiteral("VRFATOCONV"), QStringLiteral("CDALMOXARIFE"), QStringLiteral("CDLOCALESTOQ"),
-                           QStringLiteral("NRLOTEESTQ"), QStringLiteral("NRSUBLOTE"), QStringLiteral("CDFILIMOVI")},
-                          spec.rowsPerStatement);
-        BatchInsert installments(db, QStringLiteral("CONTAPAGAR"),
-                                 {QStringLiteral("CDFILIAL"), QStringLiteral("NRLANCTONF"), QStringLiteral("NRSEQVENPAG"),
-                                  QStringLiteral("NRPARCELAPAG"), QStringLiteral("QTDIASVENPAG"),
-                                  QStringLiteral("DTORIGVENPAG"), QStringLiteral("VRORIGPAG"),
-                                  QStringLiteral("DTATUAVENPAG"), QStringLiteral("IDSTATPAG"),
-                                  QStringLiteral("CDEMPRESA"), QStringLiteral("IDMOVFLUXO"), QStringLiteral("VRATUAPAG")},
-                                 spec.rowsPerStatement);
+        BatchInsert headers(
+            db, QStringLiteral("LANCESTQ"),
+            {QStringLiteral("CDFILIAL"),     QStringLiteral("NRLANCESTQ"),   QStringLiteral("DTLANCESTQ"),
+             QStringLiteral("DSLANCESTQ"),   QStringLiteral("DTEMISSAO"),    QStringLiteral("NRNOTAFISC"),
+             QStringLiteral("CDSERIEENTR"),  QStringLiteral("IDTPLANCTO"),   QStringLiteral("NRLANCTONF"),
+             QStringLiteral("CDEMPRESA"),    QStringLiteral("IDALTCUSMED"),  QStringLiteral("CDINSCESTA"),
+             QStringLiteral("CDINSCMUNI"),   QStringLiteral("IDTPIJURNF"),   QStringLiteral("NRINSJURNF"),
+             QStringLiteral("IDDOCFISCAL"),  QStringLiteral("IDDOCFINANC"),  QStringLiteral("IDBLOQUEADO"),
+             QStringLiteral("DTENTRSAID"),   QStringLiteral("IDENTRSAIDOP"), QStringLiteral("CDTIPOOPER"),
+             QStringLiteral("CDFORNECED"),   QStringLiteral("CDFILIRECE"),   QStringLiteral("CDFILIMOVI"),
+             QStringLiteral("IDORIGDESTNF"), QStringLiteral("CDOPERADOR"),   QStringLiteral("NRSEQUITEM"),
+             QStringLiteral("VRPRODUTOS"),   QStringLiteral("VRNOTAFISC"),   QStringLiteral("CDALMOXARIFE"),
+             QStringLiteral("CDLOCALESTOQ")},
+            spec.rowsPerStatement);
+        BatchInsert items(
+            db, QStringLiteral("ITLANCESTQ"),
+            {QStringLiteral("CDFILIAL"),    QStringLiteral("NRLANCESTQ"),   QStringLiteral("NRSEQUITEM"),
+             QStringLiteral("CDARVPROD"),   QStringLiteral("CDPRODUTO"),    QStringLiteral("IDTIPOMOVI"),
+             QStringLiteral("DTLANCMOVI"),  QStringLiteral("IDORDEMCLC"),   QStringLiteral("CDPRODMOVI"),
+             QStringLiteral("QTTOTLANCTO"), QStringLiteral("VRUNILANCTO"),  QStringLiteral("VRTOTLANCTO"),
+             QStringLiteral("QTLANCTOEST"), QStringLiteral("VRLANCTOBRUT"), QStringLiteral("VRLANCTOEST"),
+             QStringLiteral("VRFATOCONV"),  QStringLiteral("CDALMOXARIFE"), QStringLiteral("CDLOCALESTOQ"),
+             QStringLiteral("NRLOTEESTQ"),  QStringLiteral("NRSUBLOTE"),    QStringLiteral("CDFILIMOVI")},
+            spec.rowsPerStatement);
+        BatchInsert installments(
+            db, QStringLiteral("CONTAPAGAR"),
+            {QStringLiteral("CDFILIAL"), QStringLiteral("NRLANCTONF"), QStringLiteral("NRSEQVENPAG"),
+             QStringLiteral("NRPARCELAPAG"), QStringLiteral("QTDIASVENPAG"), QStringLiteral("DTORIGVENPAG"),
+             QStringLiteral("VRORIGPAG"), QStringLiteral("DTATUAVENPAG"), QStringLiteral("IDSTATPAG"),
+             QStringLiteral("CDEMPRESA"), QStringLiteral("IDMOVFLUXO"), QStringLiteral("VRATUAPAG")},
+            spec.rowsPerStatement);
 
         items.setParent(&headers);
         installments.setParent(&headers);
@@ -204,16 +214,59 @@ VolumeResult generateVolume(QSqlDatabase &db, const VolumeSpec &spec) {
                 const double value = qty * unit;
                 total += value;
                 const double factor = pr.factor > 0 ? pr.factor : 1.0;
-                entryItems.append({spec.branch, nr, padded(i + 1, 4), pr.tree, pr.code, QStringLiteral("2"), date,
-                           QStringLiteral("2"), pr.stock, qty, unit, value, qty * factor, value, value, pr.factor,
-                           warehouse, location, QStringLiteral(" "), QStringLiteral(" "), spec.branch});
+                entryItems.append({spec.branch,
+                                   nr,
+                                   padded(i + 1, 4),
+                                   pr.tree,
+                                   pr.code,
+                                   QStringLiteral("2"),
+                                   date,
+                                   QStringLiteral("2"),
+                                   pr.stock,
+                                   qty,
+                                   unit,
+                                   value,
+                                   qty * factor,
+                                   value,
+                                   value,
+                                   pr.factor,
+                                   warehouse,
+                                   location,
+                                   QStringLiteral(" "),
+                                   QStringLiteral(" "),
+                                   spec.branch});
             }
-            headers.add({spec.branch, nr, date, QStringLiteral("Entrada de volume %1").arg(e + 1), date,
-                         padded(900000 + docNo, 9), QStringLiteral("1"), QStringLiteral("2"), nf, empresa,
-                         QStringLiteral("S"), inscEsta, inscMuni, sup.kind, sup.registration, QStringLiteral("N"),
-                         QStringLiteral("S"), QStringLiteral("N"), date, QStringLiteral("E"), QStringLiteral("10"),
-                         sup.code, spec.branch, spec.branch, QStringLiteral("F"), QStringLiteral("DEMO"),
-                         padded(spec.itemsPerEntry, 4), total, total, warehouse, location});
+            headers.add({spec.branch,
+                         nr,
+                         date,
+                         QStringLiteral("Entrada de volume %1").arg(e + 1),
+                         date,
+                         padded(900000 + docNo, 9),
+                         QStringLiteral("1"),
+                         QStringLiteral("2"),
+                         nf,
+                         empresa,
+                         QStringLiteral("S"),
+                         inscEsta,
+                         inscMuni,
+                         sup.kind,
+                         sup.registration,
+                         QStringLiteral("N"),
+                         QStringLiteral("S"),
+                         QStringLiteral("N"),
+                         date,
+                         QStringLiteral("E"),
+                         QStringLiteral("10"),
+                         sup.code,
+                         spec.branch,
+                         spec.branch,
+                         QStringLiteral("F"),
+                         QStringLiteral("DEMO"),
+                         padded(spec.itemsPerEntry, 4),
+                         total,
+                         total,
+                         warehouse,
+                         location});
             for (const QVariantList &item : std::as_const(entryItems))
                 items.add(item);
             double left = total;
@@ -222,8 +275,8 @@ VolumeResult generateVolume(QSqlDatabase &db, const VolumeSpec &spec) {
                 left -= v;
                 const int days = 30 * (k + 1);
                 const QDateTime due = date.addDays(days);
-                installments.add({spec.branch, nf, padded(k + 1, 2), QStringLiteral("00"), double(days), due, v, due,
-                                  QStringLiteral("A"), empresa, QStringLiteral("N"), v});
+                installments.add({spec.branch, nf, padded(k + 1, 2), QStringLiteral("00"), double(days), due,
+                                  v, due, QStringLiteral("A"), empresa, QStringLiteral("N"), v});
             }
             if (result.firstEntry.isEmpty())
                 result.firstEntry = nr;

@@ -14,7 +14,7 @@ struct VolumeSpec {
     QString branch = QStringLiteral("0001");
     int entries = 1000;
     int itemsPerEntry = 10;
-    int installmentsPerEntry = 3; // 0: none
+    int installmentsPerEntry = 3;        // 0: none
     QDate lastDate = QDate(2026, 12, 1); // entries spread over the 60 days up to it
     quint32 seed = 11000;
     int rowsPerStatement = 0; // 0: as many as the engine takes well; 1: one row per INSERT

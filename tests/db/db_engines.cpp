@@ -1,8 +1,8 @@
 #include "db_engines.h"
 
 #include "data/errors.h"
-#include "db/scratch_database.h"
 #include "db/schema.h"
+#include "db/scratch_database.h"
 
 namespace est::test {
 
@@ -37,7 +37,9 @@ bool serverSettings(const QString &engine, DbSettings *settings, QString *why) {
     return true;
 }
 
-DbEngines::~DbEngines() { dropAll(); }
+DbEngines::~DbEngines() {
+    dropAll();
+}
 
 QSqlDatabase DbEngines::open(const QString &engine, bool withDemo, QString *skip, const QString &purpose) {
     const QString key = engine + (withDemo ? QStringLiteral("+demo") : QStringLiteral("+empty")) + purpose;

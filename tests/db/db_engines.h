@@ -43,24 +43,24 @@ private:
 
 // Opens `engine`'s scratch database into `var`, or skips/fails the test.
 #define ENGINE_DB(var, engines, engine, withDemo) ENGINE_DB_FOR(var, engines, engine, withDemo, QString())
-#define ENGINE_DB_FOR(var, engines, engine, withDemo, purpose)                                                \
-    QSqlDatabase var;                                                                                         \
-    do {                                                                                                      \
-        QString skip_;                                                                                        \
-        var = (engines).open(engine, withDemo, &skip_, purpose);                                              \
-        if (!var.isOpen()) {                                                                                  \
-            if (!qEnvironmentVariableIsEmpty("CI"))                                                           \
-                QFAIL(qPrintable(skip_));                                                                     \
-            QSKIP(qPrintable(skip_));                                                                         \
-        }                                                                                                     \
+#define ENGINE_DB_FOR(var, engines, engine, withDemo, purpose)                                               \
+    QSqlDatabase var;                                                                                        \
+    do {                                                                                                     \
+        QString skip_;                                                                                       \
+        var = (engines).open(engine, withDemo, &skip_, purpose);                                             \
+        if (!var.isOpen()) {                                                                                 \
+            if (!qEnvironmentVariableIsEmpty("CI"))                                                          \
+                QFAIL(qPrintable(skip_));                                                                    \
+            QSKIP(qPrintable(skip_));                                                                        \
+        }                                                                                                    \
     } while (false)
 
 // Runs a statement that may throw est::Error; a throw fails the test with its message.
-#define EST_NO_THROW(stmt)                                                                                    \
-    do {                                                                                                      \
-        try {                                                                                                 \
-            stmt;                                                                                             \
-        } catch (const est::Error &e_) {                                                                      \
-            QFAIL(qPrintable(e_.message()));                                                                  \
-        }                                                                                                     \
+#define EST_NO_THROW(stmt)                                                                                   \
+    do {                                                                                                     \
+        try {                                                                                                \
+            stmt;                                                                                            \
+        } catch (const est::Error &e_) {                                                                     \
+            QFAIL(qPrintable(e_.message()));                                                                 \
+        }                                                                                                    \
     } while (false)

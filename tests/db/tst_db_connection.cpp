@@ -38,19 +38,26 @@ void TstDbConnection::parseUrl_data() {
     QTest::addColumn<int>("port");
     QTest::addColumn<QString>("database");
     QTest::addColumn<QString>("described");
-    QTest::newRow("sqlite:file") << "sqlite:/var/lib/est/est.db" << DbEngine::SQLite << "" << "" << 0
-                                 << "/var/lib/est/est.db" << "sqlite:/var/lib/est/est.db";
-    QTest::newRow("sqlite:relative") << "sqlite:demo.db" << DbEngine::SQLite << "" << "" << 0 << "demo.db"
+    QTest::newRow("sqlite:file") << "sqlite:/var/lib/est/est.db" << DbEngine::SQLite << ""
+                                 << "" << 0 << "/var/lib/est/est.db"
+                                 << "sqlite:/var/lib/est/est.db";
+    QTest::newRow("sqlite:relative") << "sqlite:demo.db" << DbEngine::SQLite << ""
+                                     << "" << 0 << "demo.db"
                                      << "sqlite:demo.db";
-    QTest::newRow("postgresql:full") << "postgresql://est@127.0.0.1:5433/estoque" << DbEngine::PostgreSQL << "est"
-                                     << "127.0.0.1" << 5433 << "estoque" << "postgresql://est@127.0.0.1:5433/estoque";
+    QTest::newRow("postgresql:full") << "postgresql://est@127.0.0.1:5433/estoque" << DbEngine::PostgreSQL
+                                     << "est"
+                                     << "127.0.0.1" << 5433 << "estoque"
+                                     << "postgresql://est@127.0.0.1:5433/estoque";
     QTest::newRow("postgresql:noport") << "postgres://est@db.local/estoque" << DbEngine::PostgreSQL << "est"
-                                       << "db.local" << 0 << "estoque" << "postgresql://est@db.local/estoque";
-    QTest::newRow("firebird:absolute") << "firebird://SYSDBA@127.0.0.1:3050//srv/fb/est.fdb" << DbEngine::Firebird
-                                       << "SYSDBA" << "127.0.0.1" << 3050 << "/srv/fb/est.fdb"
-                                       << "firebird://SYSDBA@127.0.0.1:3050//srv/fb/est.fdb";
+                                       << "db.local" << 0 << "estoque"
+                                       << "postgresql://est@db.local/estoque";
+    QTest::newRow("firebird:absolute")
+        << "firebird://SYSDBA@127.0.0.1:3050//srv/fb/est.fdb" << DbEngine::Firebird << "SYSDBA"
+        << "127.0.0.1" << 3050 << "/srv/fb/est.fdb"
+        << "firebird://SYSDBA@127.0.0.1:3050//srv/fb/est.fdb";
     QTest::newRow("firebird:alias") << "firebird://SYSDBA@fbhost/estoque" << DbEngine::Firebird << "SYSDBA"
-                                    << "fbhost" << 0 << "estoque" << "firebird://SYSDBA@fbhost/estoque";
+                                    << "fbhost" << 0 << "estoque"
+                                    << "firebird://SYSDBA@fbhost/estoque";
 }
 
 void TstDbConnection::parseUrl() {
@@ -132,11 +139,13 @@ void TstDbConnection::nvlWithNullParameter_data() {
 void TstDbConnection::nvlWithNullParameter() {
     QFETCH(QString, engine);
     ENGINE_DB(db, m_engines, engine, true);
-    const QString sql = engine == QLatin1String("firebird")
-                            ? QStringLiteral("SELECT COUNT(*) FROM FILIAL, PARAM(?) P_CDFILIAL "
-                                             "WHERE (CDFILIAL = NVLSTR(P_CDFILIAL.PARAM, CDFILIAL))")
-                            : QStringLiteral("SELECT COUNT(*) FROM FILIAL WHERE (CDFILIAL = NVL(?, CDFILIAL))");
-    for (const QVariant &v : {QVariant(QMetaType::fromType<QString>()), QVariant(), QVariant(QStringLiteral("0002"))}) {
+    const QString sql =
+        engine == QLatin1String("firebird")
+            ? QStringLiteral("SELECT COUNT(*) FROM FILIAL, PARAM(?) P_CDFILIAL "
+                             "WHERE (CDFILIAL = NVLSTR(P_CDFILIAL.PARAM, CDFILIAL))")
+            : QStringLiteral("SELECT COUNT(*) FROM FILIAL WHERE (CDFILIAL = NVL(?, CDFILIAL))");
+    for (const QVariant &v :
+         {QVariant(QMetaType::fromType<QString>()), QVariant(), QVariant(QStringLiteral("0002"))}) {
         QSqlQuery q(db);
         QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text()));
         q.bindValue(0, v);

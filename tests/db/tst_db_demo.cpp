@@ -30,7 +30,8 @@ int scalar(QSqlDatabase &db, const QString &sql, const QVariantList &args = {}) 
 
 Packet dump(QSqlDatabase &db, const SchemaTable &t) {
     QSqlQuery q(db);
-    const QString order = (t.primaryKey.isEmpty() ? QStringList{t.columns[0].name} : t.primaryKey).join(u", ");
+    const QString order =
+        (t.primaryKey.isEmpty() ? QStringList{t.columns[0].name} : t.primaryKey).join(u", ");
     if (!q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(t.name, order)))
         throw Error(q.lastError().text());
     return readPacket(q);
@@ -87,7 +88,8 @@ void TstDbDemo::demoValues_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QVariant>("value");
-    QTest::newRow("date") << "@-3" << int(FieldKind::DateTime) << QVariant(QDateTime(QDate(2026, 11, 28), QTime(0, 0)));
+    QTest::newRow("date") << "@-3" << int(FieldKind::DateTime)
+                          << QVariant(QDateTime(QDate(2026, 11, 28), QTime(0, 0)));
     QTest::newRow("date and time") << "@+2 10:30" << int(FieldKind::DateTime)
                                    << QVariant(QDateTime(QDate(2026, 12, 3), QTime(10, 30)));
     QTest::newRow("blank text") << " " << int(FieldKind::String) << QVariant(QStringLiteral(" "));
@@ -172,41 +174,75 @@ void TstDbDemo::cases_data() {
     const QList<C> all = {
         {"branches", QStringLiteral("SELECT COUNT(*) FROM FILIAL"), {}, 3},
         {"stock kept by 0001 and 0002 only",
-         QStringLiteral("SELECT COUNT(*) FROM PARAMESTOQUE WHERE IDENTRSAIDOP = 'E' AND CDTIPOOPER = '10' AND "
-                        "IDCTRLESTQ = 'S'"), {}, 2},
-        {"installments A, M and N", QStringLiteral("SELECT COUNT(DISTINCT IDTRATAVENC) FROM PARAMESTOQUE WHERE "
-                                                   "CDTIPOOPER = '10'"), {}, 3},
-        {"negative stock permitted", QStringLiteral("SELECT COUNT(*) FROM PARAMESTOQUE WHERE IDPERMESTNEG = 'S'"), {}, -1},
-        {"inactive supplier", QStringLiteral("SELECT COUNT(*) FROM FORNECEDOR WHERE IDSITUCADA = 'I'"), {}, 1},
-        {"supplier without payment form", QStringLiteral("SELECT COUNT(*) FROM FORNECEDOR WHERE IDTPFORPGTFO IS NULL"),
-         {}, 1},
+         QStringLiteral(
+             "SELECT COUNT(*) FROM PARAMESTOQUE WHERE IDENTRSAIDOP = 'E' AND CDTIPOOPER = '10' AND "
+             "IDCTRLESTQ = 'S'"),
+         {},
+         2},
+        {"installments A, M and N",
+         QStringLiteral("SELECT COUNT(DISTINCT IDTRATAVENC) FROM PARAMESTOQUE WHERE "
+                        "CDTIPOOPER = '10'"),
+         {},
+         3},
+        {"negative stock permitted",
+         QStringLiteral("SELECT COUNT(*) FROM PARAMESTOQUE WHERE IDPERMESTNEG = 'S'"),
+         {},
+         -1},
+        {"inactive supplier",
+         QStringLiteral("SELECT COUNT(*) FROM FORNECEDOR WHERE IDSITUCADA = 'I'"),
+         {},
+         1},
+        {"supplier without payment form",
+         QStringLiteral("SELECT COUNT(*) FROM FORNECEDOR WHERE IDTPFORPGTFO IS NULL"),
+         {},
+         1},
         {"three-level tree, six-character codes",
-         QStringLiteral("SELECT COUNT(*) FROM PRODUTO WHERE CDNVPRODUTO = '3' AND CDARVPROD LIKE '______'"), {}, 12},
-        {"product inactive for a branch", QStringLiteral("SELECT COUNT(*) FROM PRODFILI WHERE IDPRODATIV = 'I'"), {}, 1},
+         QStringLiteral("SELECT COUNT(*) FROM PRODUTO WHERE CDNVPRODUTO = '3' AND CDARVPROD LIKE '______'"),
+         {},
+         12},
+        {"product inactive for a branch",
+         QStringLiteral("SELECT COUNT(*) FROM PRODFILI WHERE IDPRODATIV = 'I'"),
+         {},
+         1},
         {"warehouse closed to DEMO",
-         QStringLiteral("SELECT COUNT(*) FROM OPERALMOX WHERE CDOPERADOR = 'DEMO' AND IDACESSO = 'N'"), {}, 1},
+         QStringLiteral("SELECT COUNT(*) FROM OPERALMOX WHERE CDOPERADOR = 'DEMO' AND IDACESSO = 'N'"),
+         {},
+         1},
         {"location closed to DEMO",
-         QStringLiteral("SELECT COUNT(*) FROM OPERLOCAL WHERE CDOPERADOR = 'DEMO' AND IDACESSO = 'N'"), {}, 1},
-        {"pending inventory", QStringLiteral("SELECT COUNT(*) FROM INVENTARIO WHERE IDSITUINVENT = 'P'"), {}, 1},
+         QStringLiteral("SELECT COUNT(*) FROM OPERLOCAL WHERE CDOPERADOR = 'DEMO' AND IDACESSO = 'N'"),
+         {},
+         1},
+        {"pending inventory",
+         QStringLiteral("SELECT COUNT(*) FROM INVENTARIO WHERE IDSITUINVENT = 'P'"),
+         {},
+         1},
         {"day closing", QStringLiteral("SELECT COUNT(*) FROM FECHAMENTO"), {}, -1},
-        {"open purchase analysis", QStringLiteral("SELECT COUNT(*) FROM AUDITORIA A, ITAUDITORIA I WHERE "
-                                                  "A.CDFILIAL = I.CDFILIAL AND A.NRAUDITORIA = I.NRAUDITORIA AND "
-                                                  "A.IDSITUAUDIT = 'P'"), {}, -1},
+        {"open purchase analysis",
+         QStringLiteral("SELECT COUNT(*) FROM AUDITORIA A, ITAUDITORIA I WHERE "
+                        "A.CDFILIAL = I.CDFILIAL AND A.NRAUDITORIA = I.NRAUDITORIA AND "
+                        "A.IDSITUAUDIT = 'P'"),
+         {},
+         -1},
         {"budget above its warning share",
-         QStringLiteral("SELECT COUNT(*) FROM ORCAMENTO O, CONSUMO C WHERE O.CDFILIAL = C.CDFILIAL AND O.NRANO = "
-                        "C.NRANO AND O.NRMES = C.NRMES AND O.IDTPORCAMENTO = C.IDTPORCAMENTO AND C.VRREALIZADO * "
-                        "100 >= O.VRORCAMENTO * O.PCALERTA AND C.VRREALIZADO < O.VRORCAMENTO"), {}, -1},
+         QStringLiteral(
+             "SELECT COUNT(*) FROM ORCAMENTO O, CONSUMO C WHERE O.CDFILIAL = C.CDFILIAL AND O.NRANO = "
+             "C.NRANO AND O.NRMES = C.NRMES AND O.IDTPORCAMENTO = C.IDTPORCAMENTO AND C.VRREALIZADO * "
+             "100 >= O.VRORCAMENTO * O.PCALERTA AND C.VRREALIZADO < O.VRORCAMENTO"),
+         {},
+         -1},
     };
     for (const QString &e : test::engineNames()) {
         for (const C &c : all)
-            QTest::newRow(qPrintable(e + QLatin1Char(':') + QLatin1String(c.tag))) << e << c.sql << c.args << c.count;
+            QTest::newRow(qPrintable(e + QLatin1Char(':') + QLatin1String(c.tag)))
+                << e << c.sql << c.args << c.count;
         for (const char *branch : {"0001", "0002"}) {
             const struct {
                 const char *tag;
                 const char *cond;
             } states[] = {
-                {"free", "IDBLOQUEADO = 'N' AND CDTIPOOPER = '10' AND NRPROCPROD IS NULL AND NRLANESTENTR IS NULL "
-                         "AND NRORDPROD IS NULL"},
+                {"free",
+                 "IDBLOQUEADO = 'N' AND CDTIPOOPER = '10' AND NRPROCPROD IS NULL AND NRLANESTENTR IS NULL "
+                 "AND NRORDPROD IS NULL"},
                 {"blocked A", "IDBLOQUEADO = 'S' AND IDSTATUS = 'A'"},
                 {"blocked C", "IDBLOQUEADO = 'S' AND IDSTATUS = 'C'"},
                 {"blocked E", "IDBLOQUEADO = 'S' AND IDSTATUS = 'E'"},
@@ -219,11 +255,13 @@ void TstDbDemo::cases_data() {
                 {"customer", "IDORIGDESTNF = 'C'"},
                 {"branch", "IDORIGDESTNF = 'L'"},
                 {"no document", "NRLANCTONF IS NULL"},
-                {"open installments", "EXISTS (SELECT 1 FROM CONTAPAGAR C WHERE C.CDFILIAL = LANCESTQ.CDFILIAL AND "
-                                      "C.NRLANCTONF = LANCESTQ.NRLANCTONF AND C.IDSTATPAG = 'A' AND C.NRLANBOLPAG IS "
-                                      "NULL)"},
-                {"settled installments", "EXISTS (SELECT 1 FROM CONTAPAGAR C WHERE C.CDFILIAL = LANCESTQ.CDFILIAL "
-                                         "AND C.NRLANCTONF = LANCESTQ.NRLANCTONF AND C.IDSTATPAG = 'B')"},
+                {"open installments",
+                 "EXISTS (SELECT 1 FROM CONTAPAGAR C WHERE C.CDFILIAL = LANCESTQ.CDFILIAL AND "
+                 "C.NRLANCTONF = LANCESTQ.NRLANCTONF AND C.IDSTATPAG = 'A' AND C.NRLANBOLPAG IS "
+                 "NULL)"},
+                {"settled installments",
+                 "EXISTS (SELECT 1 FROM CONTAPAGAR C WHERE C.CDFILIAL = LANCESTQ.CDFILIAL "
+                 "AND C.NRLANCTONF = LANCESTQ.NRLANCTONF AND C.IDSTATPAG = 'B')"},
                 {"bank-form installments", "EXISTS (SELECT 1 FROM CONTAPAGAR C WHERE C.CDFILIAL = "
                                            "LANCESTQ.CDFILIAL AND C.NRLANCTONF = LANCESTQ.NRLANCTONF AND "
                                            "C.NRLANBOLPAG IS NOT NULL)"},
@@ -232,7 +270,8 @@ void TstDbDemo::cases_data() {
                 QVariantList args{QLatin1String(branch)};
                 if (QByteArray(s.cond).contains('?'))
                     args << QDateTime(QDate(2026, 10, 1), QTime(0, 0));
-                QTest::newRow(qPrintable(QStringLiteral("%1:%2 %3").arg(e, QLatin1String(branch), QLatin1String(s.tag))))
+                QTest::newRow(qPrintable(
+                    QStringLiteral("%1:%2 %3").arg(e, QLatin1String(branch), QLatin1String(s.tag))))
                     << e << entries + QLatin1String(s.cond) << args << -1;
             }
         }
@@ -313,7 +352,8 @@ void TstDbDemo::volume() {
     const QString before = QStringLiteral("SELECT NRULTIMO FROM NUMERACAO WHERE CDFILIAL = '0002' AND "
                                           "CDNUMERACAO = 'NRLANCESTQ'");
     int last = 0, entries = 0, items = 0;
-    EST_NO_THROW(last = scalar(db, before); entries = scalar(db, QStringLiteral("SELECT COUNT(*) FROM LANCESTQ"));
+    EST_NO_THROW(last = scalar(db, before);
+                 entries = scalar(db, QStringLiteral("SELECT COUNT(*) FROM LANCESTQ"));
                  items = scalar(db, QStringLiteral("SELECT COUNT(*) FROM ITLANCESTQ")));
     VolumeSpec spec;
     spec.branch = QStringLiteral("0002");
@@ -328,17 +368,23 @@ void TstDbDemo::volume() {
     QCOMPARE(scalar(db, before), last + 150);
     QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM LANCESTQ")), entries + 150);
     QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM ITLANCESTQ")), items + 150 * 7);
-    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM CONTAPAGAR C, LANCESTQ L WHERE C.CDFILIAL = L.CDFILIAL "
-                                       "AND C.NRLANCTONF = L.NRLANCTONF AND L.CDFILIAL = '0002' AND L.NRLANCESTQ BETWEEN ? AND ?"),
-                    {r.firstEntry, r.lastEntry}),
-             300);
+    QCOMPARE(
+        scalar(
+            db,
+            QStringLiteral(
+                "SELECT COUNT(*) FROM CONTAPAGAR C, LANCESTQ L WHERE C.CDFILIAL = L.CDFILIAL "
+                "AND C.NRLANCTONF = L.NRLANCTONF AND L.CDFILIAL = '0002' AND L.NRLANCESTQ BETWEEN ? AND ?"),
+            {r.firstEntry, r.lastEntry}),
+        300);
     // Each entry's value is the sum of its items.
-    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM LANCESTQ L WHERE L.CDFILIAL = '0002' AND L.NRLANCESTQ "
-                                       "BETWEEN ? AND ? AND ABS(L.VRNOTAFISC - (SELECT SUM(I.VRTOTLANCTO) FROM "
-                                       "ITLANCESTQ I WHERE I.CDFILIAL = L.CDFILIAL AND I.NRLANCESTQ = "
-                                       "L.NRLANCESTQ)) > 0.001"),
-                    {r.firstEntry, r.lastEntry}),
-             0);
+    QCOMPARE(
+        scalar(db,
+               QStringLiteral("SELECT COUNT(*) FROM LANCESTQ L WHERE L.CDFILIAL = '0002' AND L.NRLANCESTQ "
+                              "BETWEEN ? AND ? AND ABS(L.VRNOTAFISC - (SELECT SUM(I.VRTOTLANCTO) FROM "
+                              "ITLANCESTQ I WHERE I.CDFILIAL = L.CDFILIAL AND I.NRLANCESTQ = "
+                              "L.NRLANCESTQ)) > 0.001"),
+               {r.firstEntry, r.lastEntry}),
+        0);
     // A failing run keeps nothing.
     spec.branch = QStringLiteral("9999");
     QVERIFY_THROWS_EXCEPTION(Error, generateVolume(db, spec));

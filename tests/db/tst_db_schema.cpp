@@ -22,10 +22,11 @@ private slots:
 
 void TstDbSchema::requiredTables() {
     const SchemaCatalog &cat = schemaCatalog(DbEngine::SQLite);
-    for (const char *t : {"FORNECEDOR", "CLIENTE", "FILIAL", "PRODUTO", "SERIEENTR", "ALMOXARIFADO", "LOCALESTOQUE",
-                          "LANCESTQ", "ITLANCESTQ", "CONTAPAGAR", "PARAMESTOQUE", "POSESTOQUE", "PRODFILI",
-                          "AUDITORIA", "ITAUDITORIA", "INVENTARIO", "FECHAMENTO", "CONSUMO", "ORCAMENTO", "FORMAPGTO",
-                          "FORMAPGTOPARC", "OPERALMOX", "OPERLOCAL", "NUMERACAO"})
+    for (const char *t :
+         {"FORNECEDOR",   "CLIENTE",   "FILIAL",        "PRODUTO",    "SERIEENTR",    "ALMOXARIFADO",
+          "LOCALESTOQUE", "LANCESTQ",  "ITLANCESTQ",    "CONTAPAGAR", "PARAMESTOQUE", "POSESTOQUE",
+          "PRODFILI",     "AUDITORIA", "ITAUDITORIA",   "INVENTARIO", "FECHAMENTO",   "CONSUMO",
+          "ORCAMENTO",    "FORMAPGTO", "FORMAPGTOPARC", "OPERALMOX",  "OPERLOCAL",    "NUMERACAO"})
         QVERIFY2(cat.table(QLatin1String(t)), t);
     // The stock parameters are read as one packet of 27 fields beside the key's two.
     const SchemaTable *param = cat.table(QStringLiteral("PARAMESTOQUE"));

@@ -29,17 +29,20 @@ void TstDialectQuery::positional_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("positional");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("nvl") << "WHERE (A = NVL(:P_A, A))" << "WHERE (A = NVL(?, A))" << QStringList{"P_A"};
-    QTest::newRow("repeated") << "X = :p_x OR Y = :P_X" << "X = ? OR Y = ?" << QStringList{"P_X", "P_X"};
+    QTest::newRow("nvl") << "WHERE (A = NVL(:P_A, A))"
+                         << "WHERE (A = NVL(?, A))" << QStringList{"P_A"};
+    QTest::newRow("repeated") << "X = :p_x OR Y = :P_X"
+                              << "X = ? OR Y = ?" << QStringList{"P_X", "P_X"};
     QTest::newRow("inside quotes") << "SELECT ':P_NO', \":P_NO\" FROM T WHERE A = :P_YES"
                                    << "SELECT ':P_NO', \":P_NO\" FROM T WHERE A = ?" << QStringList{"P_YES"};
     QTest::newRow("doubled quote") << "WHERE A = 'it''s :P_NO' AND B = :P_B"
                                    << "WHERE A = 'it''s :P_NO' AND B = ?" << QStringList{"P_B"};
-    QTest::newRow("comment") << "SELECT 1 -- :P_NO\nFROM T WHERE A=:P_A" << "SELECT 1 -- :P_NO\nFROM T WHERE A=?"
-                             << QStringList{"P_A"};
-    QTest::newRow("cast and alias") << "SELECT A::text FROM PARAM(:P_A) P_A" << "SELECT A::text FROM PARAM(?) P_A"
-                                    << QStringList{"P_A"};
-    QTest::newRow("time literal") << "WHERE T = '10:30'" << "WHERE T = '10:30'" << QStringList{};
+    QTest::newRow("comment") << "SELECT 1 -- :P_NO\nFROM T WHERE A=:P_A"
+                             << "SELECT 1 -- :P_NO\nFROM T WHERE A=?" << QStringList{"P_A"};
+    QTest::newRow("cast and alias") << "SELECT A::text FROM PARAM(:P_A) P_A"
+                                    << "SELECT A::text FROM PARAM(?) P_A" << QStringList{"P_A"};
+    QTest::newRow("time literal") << "WHERE T = '10:30'"
+                                  << "WHERE T = '10:30'" << QStringList{};
 }
 
 void TstDialectQuery::positional() {
@@ -105,7 +108,8 @@ void TstDialectQuery::cursor() {
 
 void TstDialectQuery::openKeepsParametersAndIsIdempotent() {
     ENGINE_DB(db, m_engines, QStringLiteral("sqlite"), true);
-    DialectQuery q(db, QStringLiteral("SELECT NMFILIAL FROM FILIAL WHERE (CDFILIAL = NVL(:P_CDFILIAL, CDFILIAL))"));
+    DialectQuery q(
+        db, QStringLiteral("SELECT NMFILIAL FROM FILIAL WHERE (CDFILIAL = NVL(:P_CDFILIAL, CDFILIAL))"));
     q.setParam(QStringLiteral("P_CDFILIAL"), QStringLiteral("0003"));
     EST_NO_THROW(q.open());
     QCOMPARE(q.recordCount(), 1);
@@ -135,8 +139,9 @@ void TstDialectQuery::packet_data() {
 void TstDialectQuery::packet() {
     QFETCH(QString, engine);
     ENGINE_DB(db, m_engines, engine, true);
-    DialectQuery q(db, QStringLiteral("SELECT NRLANCESTQ, DTLANCESTQ, VRNOTAFISC, CDLOCALESTOQ, NRPROCPROD, DSLANCESTQ "
-                                      "FROM LANCESTQ WHERE CDFILIAL = :P_CDFILIAL AND NRLANCESTQ = :P_NR"));
+    DialectQuery q(
+        db, QStringLiteral("SELECT NRLANCESTQ, DTLANCESTQ, VRNOTAFISC, CDLOCALESTOQ, NRPROCPROD, DSLANCESTQ "
+                           "FROM LANCESTQ WHERE CDFILIAL = :P_CDFILIAL AND NRLANCESTQ = :P_NR"));
     q.setParam(QStringLiteral("P_CDFILIAL"), QStringLiteral("0001"));
     q.setParam(QStringLiteral("P_NR"), QStringLiteral("0000000004"));
     EST_NO_THROW(q.open());

@@ -3,6 +3,7 @@
 namespace est11000::lookup {
 
 // Texts are kept as the suite writes them, line by line.
+// clang-format off
 
 const LookupSql qryFornecedor_Header = {
     "qryFornecedor",
@@ -243,13 +244,15 @@ const LookupSql qryProdLista = {
     " ORDER BY CDARVPROD",
     nullptr, nullptr, false};
 
+// clang-format on
+
 const QList<const LookupSql *> &all() {
     static const QList<const LookupSql *> list = {
-        &qryFornecedor_Header, &qryValidForne,        &qryCliente,           &qryFilial,
-        &qryFiliEmit,          &qrySerieEntr_Header,  &qryValidProd_Item,    &adqProdMovi,
+        &qryFornecedor_Header, &qryValidForne,          &qryCliente,           &qryFilial,
+        &qryFiliEmit,          &qrySerieEntr_Header,    &qryValidProd_Item,    &adqProdMovi,
         &qryProduto_Item,      &qryProduto_ErrorViewer, &qryFornecedor_Filter, &qryCliente_Filter,
-        &qryFilial_Filter,     &qryAlmoxarifado,      &qryLocalizacao,       &qryValidProd_Filter,
-        &qryProduto_Filter,    &qrySerieEntr_Filter,  &qryProdLista};
+        &qryFilial_Filter,     &qryAlmoxarifado,        &qryLocalizacao,       &qryValidProd_Filter,
+        &qryProduto_Filter,    &qrySerieEntr_Filter,    &qryProdLista};
     return list;
 }
 

@@ -31,9 +31,9 @@ extern const LookupSql qryFilial;            // P_CDFILIAL
 extern const LookupSql qryFiliEmit;          // P_CDFILIAL
 extern const LookupSql qrySerieEntr_Header;  // every series
 // Maintenance screen: items.
-extern const LookupSql qryValidProd_Item;    // P_CDPRODUTO = tree code
-extern const LookupSql adqProdMovi;          // P_CDPRODUTO = tree code
-extern const LookupSql qryProduto_Item;      // P_CDNVPRODUTO = last level
+extern const LookupSql qryValidProd_Item; // P_CDPRODUTO = tree code
+extern const LookupSql adqProdMovi;       // P_CDPRODUTO = tree code
+extern const LookupSql qryProduto_Item;   // P_CDNVPRODUTO = last level
 // Error viewer.
 extern const LookupSql qryProduto_ErrorViewer; // P_CDPRODUTO = internal code
 // Entry filter.
