@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <malloc.h>
@@ -74,8 +75,8 @@ est::Packet entryListPacket() {
         const QDateTime issue(entry.date().addDays(-int(rng() % 10)), QTime(0, 0));
         const bool supplier = rng() % 4 != 0;
         const QString nf = digits(rng, 6);
-        const QString desc = i % 97 == 0 ? QString()
-                                         : QStringLiteral("NF %1 - %2").arg(nf, QString::fromUtf8(parties[rng() % 8]));
+        const QString party = QString::fromUtf8(parties[i == rowCount - 1 ? 0 : rng() % 8]);
+        const QString desc = i % 97 == 0 ? QString() : QStringLiteral("NF %1 - %2").arg(nf, party);
         const double value = double(rng() % 50000000) / 100.0;
         p.rows.append({QStringLiteral("%1").arg(1 + i % 10, 4, 10, QLatin1Char('0')),
                        QStringLiteral("%1").arg(i + 1, 10, 10, QLatin1Char('0')),
@@ -187,26 +188,39 @@ int main(int argc, char **argv) {
     });
     bench("dataset_scroll_100k", scrollMs, "ms", plainScrollMs);
 
-    // (d): the last row by its description, in another letter case.
-    const QString key = ds.valueAt(rowCount - 1, ds.fieldByName(QStringLiteral("DSLANCESTQ")).index()).toString().toUpper();
+    // (d): the last row by its description, in another letter case; by a
+    // plain key (NRLANCESTQ's row number in the text) and by one with accents,
+    // which needs full case folding on every row.
     const int descColumn = 3;
-    int plainFound = -1;
-    const double plainLocateMs = bestMs(repeats, [] {}, [&] {
-        for (size_t r = 0; r < plain.size(); ++r)
-            if (plain[r][descColumn].toString().compare(key, Qt::CaseInsensitive) == 0) {
-                plainFound = int(r);
-                break;
-            }
-    });
-    const double locateMs = bestMs(repeats, [&] { ds.first(); }, [&] {
-        if (!ds.locate(QStringLiteral("DSLANCESTQ"), key, {true, false}))
-            std::fprintf(stderr, "locate failed\n");
-    });
-    if (ds.recNo() != rowCount - 1 || plainFound != rowCount - 1) {
-        std::fprintf(stderr, "located row %d, expected %d\n", ds.recNo(), rowCount - 1);
-        return 1;
-    }
-    bench("dataset_locate_last_100k", locateMs, "ms", plainLocateMs);
+    auto locateLast = [&](const char *name, const QString &column, int plainColumn, const QString &key) {
+        int plainFound = -1;
+        const double plainMs = bestMs(repeats, [] {}, [&] {
+            for (size_t r = 0; r < plain.size(); ++r)
+                if (plain[r][size_t(plainColumn)].toString().compare(key, Qt::CaseInsensitive) == 0) {
+                    plainFound = int(r);
+                    break;
+                }
+        });
+        const double ms = bestMs(repeats, [&] { ds.first(); }, [&] {
+            if (!ds.locate(column, key, {true, false}))
+                std::fprintf(stderr, "locate failed\n");
+        });
+        if (ds.recNo() != rowCount - 1 || plainFound != rowCount - 1) {
+            std::fprintf(stderr, "located row %d, expected %d\n", ds.recNo(), rowCount - 1);
+            std::exit(1);
+        }
+        bench(name, ms, "ms", plainMs);
+    };
+    est::Field &dsLancEstq = ds.fieldByName(QStringLiteral("DSLANCESTQ"));
+    locateLast("dataset_locate_last_100k", QStringLiteral("DSLANCESTQ"), descColumn,
+               ds.valueAt(rowCount - 1, dsLancEstq.index()).toString().toLower());
+    const QString accented = QStringLiteral("NF 999999 - Comércio de Ferragens São João");
+    ds.last();
+    ds.edit();
+    dsLancEstq.setAsString(accented);
+    ds.post();
+    plain.back()[descColumn] = accented;
+    locateLast("dataset_locate_last_100k_accents", QStringLiteral("DSLANCESTQ"), descColumn, accented.toUpper());
 
     // (e): memory of the loaded rows against the JSON text. Counted by the
     // store, and as the growth of the resident set when a fresh dataset loads.

@@ -191,8 +191,16 @@ QString floatToText(double value) {
     std::snprintf(buf, sizeof buf, "%.15g", value);
     QString s = QString::fromLatin1(buf);
     s.replace(u'.', u',');
-    s.replace(QLatin1String("e+"), QLatin1String("E"));
-    s.replace(u'e', u'E');
+    const qsizetype e = s.indexOf(u'e');
+    if (e >= 0) {
+        // "1e+20" -> "1E20", "1e-05" -> "1E-5"
+        QString exp = s.mid(e + 1);
+        const bool negative = exp.startsWith(u'-');
+        exp.remove(0, exp.startsWith(u'-') || exp.startsWith(u'+') ? 1 : 0);
+        while (exp.size() > 1 && exp.startsWith(u'0'))
+            exp.remove(0, 1);
+        s = s.left(e) + (negative ? QStringLiteral("E-") : QStringLiteral("E")) + exp;
+    }
     return s;
 }
 

@@ -46,6 +46,8 @@ void TestFieldText::formatFloat_data() {
     QTest::newRow("zero section") << 0.0 << "0.00;-0.00;\"zero\"" << "zero";
     QTest::newRow("no format") << 1234.5 << "" << "1234,5";
     QTest::newRow("no format sum") << 0.1 + 0.2 << "" << "0,3";
+    QTest::newRow("no format small") << 0.00001 << "" << "1E-5";
+    QTest::newRow("no format huge") << 1e20 << "" << "1E20";
 }
 
 void TestFieldText::formatFloat() {
