@@ -207,6 +207,8 @@ start_test_databases() {
     if [ $failed -ne 0 ]; then
         if [ -n "${CI:-}" ]; then
             _est_db_log "a database server could not be started and CI is set"
+            # The caller sets its trap only after a successful start.
+            stop_test_databases
             return 1
         fi
         _est_db_log "the suites of the missing engines will be skipped"
