@@ -8,6 +8,7 @@
 //
 // A button with an OnClick handler (the selection lists' buttons) runs only
 // that handler.
+#include "data/client_dataset.h"
 #include "vcl/flat_button.h"
 
 #include <QPointer>
@@ -15,7 +16,6 @@
 
 namespace est {
 
-class DataSource;
 
 class TBtnPesquisa : public FlatButton {
     Q_OBJECT

@@ -78,6 +78,9 @@ SearchListDialog::SearchListDialog(DataSource *source, const QString &title, con
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setDefault(true);
     auto *cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    m_ok->setObjectName(QStringLiteral("ok"));
+    cancel->setObjectName(QStringLiteral("cancel"));
+    cancel->setAutoDefault(false);
     m_buttons->addWidget(m_ok);
     m_buttons->addWidget(cancel);
     top->addLayout(m_buttons);
@@ -191,6 +194,8 @@ MultiPickDialog::MultiPickDialog(const MultiPickRequest &request, QWidget *paren
     auto *all = new QPushButton(QStringLiteral("&Marcar todos"), this);
     auto *none = new QPushButton(QStringLiteral("&Desmarcar todos"), this);
     m_count = new QLabel(this);
+    all->setObjectName(QStringLiteral("markAll"));
+    none->setObjectName(QStringLiteral("unmarkAll"));
     all->setAutoDefault(false);
     none->setAutoDefault(false);
     buttonRow()->insertWidget(0, all);

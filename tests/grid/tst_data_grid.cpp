@@ -48,6 +48,8 @@ private slots:
     void typingEditsThroughTheField();
     void rowChangePosts_data();
     void rowChangePosts();
+    void postFromOutsideTakesTheTypedText_data();
+    void postFromOutsideTakesTheTypedText();
     void downOnLastRowAppends();
     void leavingTheGrid_data();
     void leavingTheGrid();
@@ -186,6 +188,37 @@ void TestDataGrid::rowChangePosts() {
     QCOMPARE(w.ds.recNo(), 0);
     QCOMPARE(w.grid->currentIndex().row(), 0);
     QCOMPARE(w.ds.changeCount(), 0);
+}
+
+void TestDataGrid::postFromOutsideTakesTheTypedText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("text taken") << "9" << true;
+    QTest::newRow("text refused") << "abc" << false;
+}
+
+// A command button takes no focus, so the grid is not left when it posts:
+// the text being typed must still reach the field first.
+void TestDataGrid::postFromOutsideTakesTheTypedText() {
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+    CapturedErrors errors;
+    GridWindow w;
+    QVERIFY(w.show());
+    w.grid->setSelectedIndex(2);
+    w.type(text);
+    if (accepted) {
+        w.ds.post();
+        QCOMPARE(w.ds.state(), DataSetState::Browse);
+        QCOMPARE(w.quantity(0), 9.0);
+        QVERIFY(!w.grid->editorMode());
+    } else {
+        QVERIFY_THROWS_EXCEPTION(Error, w.ds.post());
+        QCOMPARE(w.ds.state(), DataSetState::Edit);
+        QCOMPARE(w.editorText(), text);
+        QCOMPARE(w.quantity(0), 10.0);
+    }
+    QVERIFY(errors.messages.isEmpty());
 }
 
 void TestDataGrid::downOnLastRowAppends() {
