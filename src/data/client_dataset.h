@@ -35,6 +35,14 @@
 // Assigning a read-only field raises an Error, except in onCalcFields.
 // A dataset whose fields came from a packet takes the fields of every packet
 // it is given; one with its own definitions checks the packet against them.
+// post() and every move out of Edit/Insert first ask the data sources'
+// controls to write the text they hold (DataSource::updateRecord).
+//
+// Change log: one net change per row, against the row as loaded or merged.
+// An edit posted back to the original values is no change; a deleted row
+// shows, and on revert gets back, its original values. delta() lists rows in
+// the order they first changed. emptyDataSet, mergeChangeLog, cancelUpdates,
+// revertRecord and setStatusFilter notify the controls but fire no scroll events.
 #include "errors.h"
 #include "field.h"
 #include "packet.h"
