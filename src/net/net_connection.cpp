@@ -109,6 +109,11 @@ RemoteResult TNetConnection::call(const QString &method, QList<RemoteArg> &&args
     return call(method, local);
 }
 
+RemoteResult TNetConnection::call(const QString &method, const QList<RemoteArg> &args) {
+    QList<RemoteArg> local = args;
+    return call(method, local);
+}
+
 RemoteResult TNetConnection::call(const QString &method, QList<RemoteArg> &args) {
     if (m_busy)
         throw Error(QStringLiteral("Uma chamada ao servidor de aplicação já está em andamento."));

@@ -90,7 +90,8 @@ public:
     // Calls a method of the server object. By-reference arguments receive the
     // values the server answers. Throws TransportError or Error.
     RemoteResult call(const QString &method, QList<RemoteArg> &args);
-    RemoteResult call(const QString &method, QList<RemoteArg> &&args);
+    RemoteResult call(const QString &method, QList<RemoteArg> &&args);      // by-ref values dropped
+    RemoteResult call(const QString &method, const QList<RemoteArg> &args); // by-ref values dropped
 
 private:
     QByteArray waitForAnswer(qint64 id);
