@@ -12,8 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <malloc.h>
 #include <random>
@@ -39,15 +39,15 @@ est::FieldSpec spec(const char *name, FieldKind kind, int size = 0, bool calcula
 
 // The fields of the entry list, DTDESC calculated.
 QList<est::FieldSpec> entryListFields() {
-    return {spec("CDFILIAL", FieldKind::String, 4),      spec("NRLANCESTQ", FieldKind::String, 10),
-            spec("DTLANCESTQ", FieldKind::DateTime),     spec("DSLANCESTQ", FieldKind::String, 60),
-            spec("NRLANCTONF", FieldKind::String, 10),   spec("NRINSJURNF", FieldKind::String, 20),
-            spec("NRNOTAFISC", FieldKind::String, 20),   spec("DTEMISSAO", FieldKind::DateTime),
-            spec("DTENTRSAID", FieldKind::DateTime),     spec("NRPROCPROD", FieldKind::String, 10),
-            spec("CDSERIEENTR", FieldKind::String, 5),   spec("CDTIPOOPER", FieldKind::String, 2),
-            spec("IDTPIJURNF", FieldKind::String, 1),    spec("IDORIGDESTNF", FieldKind::String, 1),
-            spec("CDFILIMOVI", FieldKind::String, 4),    spec("DTDESC", FieldKind::String, 150, true),
-            spec("VRNOTAFISC", FieldKind::Float),        spec("NRLANESTENTR", FieldKind::String, 10),
+    return {spec("CDFILIAL", FieldKind::String, 4),    spec("NRLANCESTQ", FieldKind::String, 10),
+            spec("DTLANCESTQ", FieldKind::DateTime),   spec("DSLANCESTQ", FieldKind::String, 60),
+            spec("NRLANCTONF", FieldKind::String, 10), spec("NRINSJURNF", FieldKind::String, 20),
+            spec("NRNOTAFISC", FieldKind::String, 20), spec("DTEMISSAO", FieldKind::DateTime),
+            spec("DTENTRSAID", FieldKind::DateTime),   spec("NRPROCPROD", FieldKind::String, 10),
+            spec("CDSERIEENTR", FieldKind::String, 5), spec("CDTIPOOPER", FieldKind::String, 2),
+            spec("IDTPIJURNF", FieldKind::String, 1),  spec("IDORIGDESTNF", FieldKind::String, 1),
+            spec("CDFILIMOVI", FieldKind::String, 4),  spec("DTDESC", FieldKind::String, 150, true),
+            spec("VRNOTAFISC", FieldKind::Float),      spec("NRLANESTENTR", FieldKind::String, 10),
             spec("NRORDPROD", FieldKind::String, 10)};
 }
 
@@ -60,9 +60,14 @@ QString digits(std::mt19937 &rng, int n) {
 
 est::Packet entryListPacket() {
     std::mt19937 rng(20261218);
-    static const char *const parties[] = {"Distribuidora Sul Ltda", "Comércio de Ferragens São João", "Atacado Bom Preço",
-                                          "Indústria Metalúrgica Paraná", "Filial 0003", "Cliente Devolução",
-                                          "Transportes Rápido", "Papelaria Central"};
+    static const char *const parties[] = {"Distribuidora Sul Ltda",
+                                          "Comércio de Ferragens São João",
+                                          "Atacado Bom Preço",
+                                          "Indústria Metalúrgica Paraná",
+                                          "Filial 0003",
+                                          "Cliente Devolução",
+                                          "Transportes Rápido",
+                                          "Papelaria Central"};
     static const char *const series[] = {"1", "U", "A1", "2"};
     est::Packet p;
     for (const est::FieldSpec &f : entryListFields())
@@ -79,21 +84,12 @@ est::Packet entryListPacket() {
         const QString desc = i % 97 == 0 ? QString() : QStringLiteral("NF %1 - %2").arg(nf, party);
         const double value = double(rng() % 50000000) / 100.0;
         p.rows.append({QStringLiteral("%1").arg(1 + i % 10, 4, 10, QLatin1Char('0')),
-                       QStringLiteral("%1").arg(i + 1, 10, 10, QLatin1Char('0')),
-                       entry,
-                       desc,
+                       QStringLiteral("%1").arg(i + 1, 10, 10, QLatin1Char('0')), entry, desc,
                        QStringLiteral("%1").arg(500000 + i, 10, 10, QLatin1Char('0')),
-                       supplier ? digits(rng, 14) : digits(rng, 11),
-                       nf,
-                       issue,
-                       entry,
-                       QVariant(),
-                       QString::fromLatin1(series[rng() % 4]),
-                       QStringLiteral("10"),
+                       supplier ? digits(rng, 14) : digits(rng, 11), nf, issue, entry, QVariant(),
+                       QString::fromLatin1(series[rng() % 4]), QStringLiteral("10"),
                        supplier ? QStringLiteral("J") : QStringLiteral("F"),
-                       supplier ? QStringLiteral("F") : QStringLiteral("C"),
-                       QStringLiteral("0001"),
-                       value,
+                       supplier ? QStringLiteral("F") : QStringLiteral("C"), QStringLiteral("0001"), value,
                        i % 50 == 0 ? QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0')) : QString(),
                        QVariant()});
     }
@@ -162,11 +158,13 @@ int main(int argc, char **argv) {
 
     // (a) and (b): loading the text.
     PlainRows plain;
-    const double plainMs = bestMs(repeats, [&] { plain = PlainRows(); }, [&] { plain = plainLoad(text); });
+    const double plainMs = bestMs(
+        repeats, [&] { plain = PlainRows(); }, [&] { plain = plainLoad(text); });
     est::ClientDataSet ds(QStringLiteral("cdsRomaEntrada"));
     ds.addFields(entryListFields());
     ds.onCalcFields = calcDtDesc;
-    const double loadMs = bestMs(repeats, [&] { ds.close(); }, [&] { ds.setData(text); });
+    const double loadMs = bestMs(
+        repeats, [&] { ds.close(); }, [&] { ds.setData(text); });
     if (ds.recordCount() != rowCount || int(plain.size()) != rowCount) {
         std::fprintf(stderr, "loaded %d rows, expected %d\n", ds.recordCount(), rowCount);
         return 1;
@@ -176,16 +174,20 @@ int main(int argc, char **argv) {
     // (c): every field of every row, first to last.
     const int fields = ds.fieldCount();
     qsizetype sink = 0;
-    const double plainScrollMs = bestMs(repeats, [] {}, [&] {
-        for (const auto &row : plain)
-            for (const QVariant &v : row)
-                sink += v.toString().size();
-    });
-    const double scrollMs = bestMs(repeats, [] {}, [&] {
-        for (ds.first(); !ds.eof(); ds.next())
-            for (int f = 0; f < fields; ++f)
-                sink += ds.field(f).asString().size();
-    });
+    const double plainScrollMs = bestMs(
+        repeats, [] {},
+        [&] {
+            for (const auto &row : plain)
+                for (const QVariant &v : row)
+                    sink += v.toString().size();
+        });
+    const double scrollMs = bestMs(
+        repeats, [] {},
+        [&] {
+            for (ds.first(); !ds.eof(); ds.next())
+                for (int f = 0; f < fields; ++f)
+                    sink += ds.field(f).asString().size();
+        });
     bench("dataset_scroll_100k", scrollMs, "ms", plainScrollMs);
 
     // (d): the last row by its description, in another letter case; by a
@@ -194,17 +196,21 @@ int main(int argc, char **argv) {
     const int descColumn = 3;
     auto locateLast = [&](const char *name, const QString &column, int plainColumn, const QString &key) {
         int plainFound = -1;
-        const double plainMs = bestMs(repeats, [] {}, [&] {
-            for (size_t r = 0; r < plain.size(); ++r)
-                if (plain[r][size_t(plainColumn)].toString().compare(key, Qt::CaseInsensitive) == 0) {
-                    plainFound = int(r);
-                    break;
-                }
-        });
-        const double ms = bestMs(repeats, [&] { ds.first(); }, [&] {
-            if (!ds.locate(column, key, {true, false}))
-                std::fprintf(stderr, "locate failed\n");
-        });
+        const double plainMs = bestMs(
+            repeats, [] {},
+            [&] {
+                for (size_t r = 0; r < plain.size(); ++r)
+                    if (plain[r][size_t(plainColumn)].toString().compare(key, Qt::CaseInsensitive) == 0) {
+                        plainFound = int(r);
+                        break;
+                    }
+            });
+        const double ms = bestMs(
+            repeats, [&] { ds.first(); },
+            [&] {
+                if (!ds.locate(column, key, {true, false}))
+                    std::fprintf(stderr, "locate failed\n");
+            });
         if (ds.recNo() != rowCount - 1 || plainFound != rowCount - 1) {
             std::fprintf(stderr, "located row %d, expected %d\n", ds.recNo(), rowCount - 1);
             std::exit(1);
@@ -220,7 +226,8 @@ int main(int argc, char **argv) {
     dsLancEstq.setAsString(accented);
     ds.post();
     plain.back()[descColumn] = accented;
-    locateLast("dataset_locate_last_100k_accents", QStringLiteral("DSLANCESTQ"), descColumn, accented.toUpper());
+    locateLast("dataset_locate_last_100k_accents", QStringLiteral("DSLANCESTQ"), descColumn,
+               accented.toUpper());
 
     // (e): memory of the loaded rows against the JSON text. Counted by the
     // store, and as the growth of the resident set when a fresh dataset loads.

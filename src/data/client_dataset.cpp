@@ -43,7 +43,9 @@ void ClientDataSet::clearFields() {
     rebuildFieldIndex();
 }
 
-int ClientDataSet::fieldCount() const { return int(m_fields.size()); }
+int ClientDataSet::fieldCount() const {
+    return int(m_fields.size());
+}
 
 Field &ClientDataSet::field(int i) const {
     if (i < 0 || i >= fieldCount())
@@ -89,7 +91,9 @@ void ClientDataSet::rebuildFieldIndex() {
     }
 }
 
-bool ClientDataSet::hasCalcFields() const { return m_fieldOfSlot.size() != m_fields.size(); }
+bool ClientDataSet::hasCalcFields() const {
+    return m_fieldOfSlot.size() != m_fields.size();
+}
 
 std::unique_ptr<RecordStore> ClientDataSet::newStore() const {
     std::vector<FieldKind> kinds;
@@ -105,7 +109,9 @@ void ClientDataSet::attach(DataSource *ds) {
         m_sources.append(ds);
 }
 
-void ClientDataSet::detach(DataSource *ds) { m_sources.removeAll(ds); }
+void ClientDataSet::detach(DataSource *ds) {
+    m_sources.removeAll(ds);
+}
 
 void ClientDataSet::notifyState() {
     if (m_disableCount) {
@@ -157,7 +163,9 @@ void ClientDataSet::changed(bool layout) {
     notifyData(nullptr);
 }
 
-void ClientDataSet::disableControls() { ++m_disableCount; }
+void ClientDataSet::disableControls() {
+    ++m_disableCount;
+}
 
 void ClientDataSet::enableControls() {
     if (m_disableCount == 0 || --m_disableCount > 0)
@@ -171,7 +179,9 @@ void ClientDataSet::enableControls() {
     notifyData(nullptr);
 }
 
-bool ClientDataSet::controlsDisabled() const { return m_disableCount > 0; }
+bool ClientDataSet::controlsDisabled() const {
+    return m_disableCount > 0;
+}
 
 void ClientDataSet::fire(const Event &e) {
     if (e)
@@ -252,21 +262,35 @@ void ClientDataSet::emptyDataSet() {
     changed(true);
 }
 
-std::size_t ClientDataSet::storeBytes() const { return m_store ? m_store->bytesUsed() : 0; }
+std::size_t ClientDataSet::storeBytes() const {
+    return m_store ? m_store->bytesUsed() : 0;
+}
 
 // ---- cursor -------------------------------------------------------------------
 
-int ClientDataSet::recordCount() const { return m_store && active() ? int(m_store->view.size()) : 0; }
+int ClientDataSet::recordCount() const {
+    return m_store && active() ? int(m_store->view.size()) : 0;
+}
 
-int ClientDataSet::recNo() const { return active() ? m_recNo : -1; }
+int ClientDataSet::recNo() const {
+    return active() ? m_recNo : -1;
+}
 
-bool ClientDataSet::eof() const { return !active() || recordCount() == 0 || m_eof; }
+bool ClientDataSet::eof() const {
+    return !active() || recordCount() == 0 || m_eof;
+}
 
-bool ClientDataSet::bof() const { return !active() || recordCount() == 0 || m_bof; }
+bool ClientDataSet::bof() const {
+    return !active() || recordCount() == 0 || m_bof;
+}
 
-const char *ClientDataSet::recordAt(int row) const { return m_store->entries[m_store->view[size_t(row)]].cur; }
+const char *ClientDataSet::recordAt(int row) const {
+    return m_store->entries[m_store->view[size_t(row)]].cur;
+}
 
-std::uint32_t ClientDataSet::currentId() const { return m_store->view[size_t(m_recNo)]; }
+std::uint32_t ClientDataSet::currentId() const {
+    return m_store->view[size_t(m_recNo)];
+}
 
 void ClientDataSet::checkBrowseMode() {
     if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
@@ -474,7 +498,9 @@ UpdateStatus ClientDataSet::updateStatusAt(int row) const {
     return m_store->entries[m_store->view[size_t(row)]].status;
 }
 
-UpdateStatus ClientDataSet::updateStatus() const { return updateStatusAt(m_recNo); }
+UpdateStatus ClientDataSet::updateStatus() const {
+    return updateStatusAt(m_recNo);
+}
 
 bool ClientDataSet::isModified() const {
     return (m_state == DataSetState::Edit || m_state == DataSetState::Insert) && m_modified;
@@ -484,7 +510,9 @@ bool ClientDataSet::isModified() const {
 
 DataSource::DataSource(QObject *parent) : QObject(parent) {}
 
-DataSource::DataSource(ClientDataSet *ds, QObject *parent) : QObject(parent) { setDataSet(ds); }
+DataSource::DataSource(ClientDataSet *ds, QObject *parent) : QObject(parent) {
+    setDataSet(ds);
+}
 
 DataSource::~DataSource() {
     if (m_dataSet)
@@ -505,6 +533,8 @@ void DataSource::setDataSet(ClientDataSet *ds) {
     emit dataChanged(nullptr);
 }
 
-DataSetState DataSource::state() const { return m_dataSet ? m_dataSet->state() : DataSetState::Inactive; }
+DataSetState DataSource::state() const {
+    return m_dataSet ? m_dataSet->state() : DataSetState::Inactive;
+}
 
 } // namespace est

@@ -96,14 +96,14 @@ public:
     QList<FieldSpec> fieldSpecs() const;
 
     // Opening and closing.
-    void createDataSet();              // empty table from the definitions, Browse
-    void open();                       // as createDataSet when not open
+    void createDataSet(); // empty table from the definitions, Browse
+    void open();          // as createDataSet when not open
     void close();
     bool active() const { return m_state != DataSetState::Inactive; }
     DataSetState state() const { return m_state; }
-    void emptyDataSet();               // removes every row, change log included
-    void setData(const Packet &packet);// replaces everything; throws Error when it does not fit
-    Packet data() const;               // current rows (normal view), stored fields with inDelta
+    void emptyDataSet();                      // removes every row, change log included
+    void setData(const Packet &packet);       // replaces everything; throws Error when it does not fit
+    Packet data() const;                      // current rows (normal view), stored fields with inDelta
     void setData(const QByteArray &jsonText); // packet JSON text straight into the store
 
     // Cursor.
@@ -115,8 +115,8 @@ public:
     bool bof() const;
     int recordCount() const;
     bool isEmpty() const { return recordCount() == 0; }
-    int recNo() const;                 // 0-based; -1 when empty
-    void setRecNo(int row);            // scrolls like a move
+    int recNo() const;      // 0-based; -1 when empty
+    void setRecNo(int row); // scrolls like a move
     bool locate(const QString &keyFields, const QVariantList &values, LocateOptions opts = {});
     bool locate(const QString &keyField, const QVariant &value, LocateOptions opts = {}) {
         return locate(keyField, QVariantList{value}, opts);
@@ -129,30 +129,30 @@ public:
     UpdateStatus updateStatusAt(int row) const;
 
     // Editing.
-    void insert();   // new row before the current one
-    void append();   // new row at the end
+    void insert(); // new row before the current one
+    void append(); // new row at the end
     void edit();
     void post();
     void cancel();
     void deleteRecord();
-    bool isModified() const;          // the current record was changed since edit/insert
+    bool isModified() const;           // the current record was changed since edit/insert
     UpdateStatus updateStatus() const; // of the current row
 
     // Change log.
-    int changeCount() const;          // rows with a net change
-    Delta delta() const;              // old and new values of every changed row
-    void mergeChangeLog();            // current content becomes the unchanged base
-    void cancelUpdates();             // back to the base, log emptied
-    void revertRecord();              // the current row back to its base (a deleted row comes back)
+    int changeCount() const; // rows with a net change
+    Delta delta() const;     // old and new values of every changed row
+    void mergeChangeLog();   // current content becomes the unchanged base
+    void cancelUpdates();    // back to the base, log emptied
+    void revertRecord();     // the current row back to its base (a deleted row comes back)
     void setStatusFilter(StatusFilter f);
     StatusFilter statusFilter() const;
-    void resync();                    // recomputes calculated fields, notifies controls
+    void resync(); // recomputes calculated fields, notifies controls
     // Bytes held by the row storage (records, change log, indexes).
     std::size_t storeBytes() const;
 
     // Controls.
     void disableControls();
-    void enableControls();            // nested; on the last one controls refresh once
+    void enableControls(); // nested; on the last one controls refresh once
     bool controlsDisabled() const;
 
     // Events.
@@ -217,11 +217,11 @@ private:
     QList<DataSource *> m_sources;
     int m_disableCount = 0;
 
-    std::vector<int> m_slotOf;          // field index -> record slot, -1 for calculated
-    std::vector<int> m_fieldOfSlot;     // record slot -> field index
-    QHash<QString, int> m_byName;       // name as defined and in lower case -> field index
-    QList<QVariant> m_editBuf;          // Edit/Insert: every field of the record being changed
-    mutable QList<QVariant> m_calcBuf;  // Browse: calculated fields of the current record
+    std::vector<int> m_slotOf;         // field index -> record slot, -1 for calculated
+    std::vector<int> m_fieldOfSlot;    // record slot -> field index
+    QHash<QString, int> m_byName;      // name as defined and in lower case -> field index
+    QList<QVariant> m_editBuf;         // Edit/Insert: every field of the record being changed
+    mutable QList<QVariant> m_calcBuf; // Browse: calculated fields of the current record
     bool m_modified = false;
     int m_recNo = -1;
     bool m_bof = true;

@@ -11,9 +11,13 @@ void ClientDataSet::checkWritableView() const {
         throw Error(msg::deletedView(m_name));
 }
 
-void ClientDataSet::insert() { insertRow(false); }
+void ClientDataSet::insert() {
+    insertRow(false);
+}
 
-void ClientDataSet::append() { insertRow(true); }
+void ClientDataSet::append() {
+    insertRow(true);
+}
 
 void ClientDataSet::insertRow(bool append) {
     checkActive();

@@ -33,7 +33,8 @@ bool ClientDataSet::planPacket(const QList<PacketField> &fields, std::vector<int
         const Field *f = findField(pf.name);
         if (!f || f->isCalculated())
             throw Error(msg::packetUnknownField(m_name, pf.name));
-        const bool fits = f->kind() == pf.kind || (f->kind() == FieldKind::Float && pf.kind == FieldKind::Integer);
+        const bool fits =
+            f->kind() == pf.kind || (f->kind() == FieldKind::Float && pf.kind == FieldKind::Integer);
         if (!fits)
             throw Error(msg::packetKindMismatch(m_name, pf.name));
         seen[size_t(f->index())] = true;

@@ -9,20 +9,22 @@ namespace est {
 
 namespace {
 
-inline char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
+inline char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+}
 
 // One key field's test against a stored record.
 struct KeyMatcher {
-    int slot = -1;       // stored field, or -1 for a calculated one
+    int slot = -1; // stored field, or -1 for a calculated one
     int fieldIndex = 0;
     FieldKind kind = FieldKind::String;
     bool null = false;
     bool caseInsensitive = false;
     bool partial = false;
-    QString text;        // strings
-    QByteArray utf8;     // strings, folded to lower case when ASCII and case-insensitive
+    QString text;    // strings
+    QByteArray utf8; // strings, folded to lower case when ASCII and case-insensitive
     bool asciiKey = true;
-    qint64 i64 = 0;      // integers, packed dates
+    qint64 i64 = 0; // integers, packed dates
     double dbl = 0;
     bool boolean = false;
 
@@ -69,11 +71,15 @@ struct KeyMatcher {
             return null && isNull;
         const int off = layout.slot(slot).offset;
         switch (kind) {
-        case FieldKind::String: return matchString(layout.stringAt(r, slot));
+        case FieldKind::String:
+            return matchString(layout.stringAt(r, slot));
         case FieldKind::Integer:
-        case FieldKind::DateTime: return RecordLayout::int64At(r, off) == i64;
-        case FieldKind::Float: return RecordLayout::doubleAt(r, off) == dbl;
-        case FieldKind::Boolean: return (r[off] != 0) == boolean;
+        case FieldKind::DateTime:
+            return RecordLayout::int64At(r, off) == i64;
+        case FieldKind::Float:
+            return RecordLayout::doubleAt(r, off) == dbl;
+        case FieldKind::Boolean:
+            return (r[off] != 0) == boolean;
         }
         return false;
     }
@@ -86,10 +92,14 @@ struct KeyMatcher {
             const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
             return partial ? v.toString().startsWith(text, cs) : v.toString().compare(text, cs) == 0;
         }
-        case FieldKind::Integer: return v.toLongLong() == i64;
-        case FieldKind::DateTime: return packDateTime(v.toDateTime()) == i64;
-        case FieldKind::Float: return v.toDouble() == dbl;
-        case FieldKind::Boolean: return v.toBool() == boolean;
+        case FieldKind::Integer:
+            return v.toLongLong() == i64;
+        case FieldKind::DateTime:
+            return packDateTime(v.toDateTime()) == i64;
+        case FieldKind::Float:
+            return v.toDouble() == dbl;
+        case FieldKind::Boolean:
+            return v.toBool() == boolean;
         }
         return false;
     }
@@ -127,10 +137,18 @@ bool ClientDataSet::locate(const QString &keyFields, const QVariantList &values,
                     k.asciiKey = false;
             k.utf8 = (k.caseInsensitive && k.asciiKey ? k.text.toLower() : k.text).toUtf8();
             break;
-        case FieldKind::Integer: k.i64 = v.toLongLong(); break;
-        case FieldKind::DateTime: k.i64 = k.null ? 0 : packDateTime(v.toDateTime()); break;
-        case FieldKind::Float: k.dbl = v.toDouble(); break;
-        case FieldKind::Boolean: k.boolean = v.toBool(); break;
+        case FieldKind::Integer:
+            k.i64 = v.toLongLong();
+            break;
+        case FieldKind::DateTime:
+            k.i64 = k.null ? 0 : packDateTime(v.toDateTime());
+            break;
+        case FieldKind::Float:
+            k.dbl = v.toDouble();
+            break;
+        case FieldKind::Boolean:
+            k.boolean = v.toBool();
+            break;
         }
         keys.push_back(std::move(k));
     }

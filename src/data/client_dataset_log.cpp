@@ -214,7 +214,9 @@ void ClientDataSet::setStatusFilter(StatusFilter f) {
     changed(true);
 }
 
-StatusFilter ClientDataSet::statusFilter() const { return m_filter; }
+StatusFilter ClientDataSet::statusFilter() const {
+    return m_filter;
+}
 
 void ClientDataSet::resync() {
     if (!active())

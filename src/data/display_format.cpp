@@ -143,7 +143,8 @@ QString applySection(const Section &sec, double a, bool negative) {
         fp.pop_back();
     if (int(ip.size()) < sec.minInt)
         ip.insert(0, size_t(sec.minInt - int(ip.size())), '0');
-    const bool zero = ip.find_first_not_of('0') == std::string::npos && fp.find_first_not_of('0') == std::string::npos;
+    const bool zero =
+        ip.find_first_not_of('0') == std::string::npos && fp.find_first_not_of('0') == std::string::npos;
     QString out = sec.prefix;
     if (negative && !zero)
         out += u'-';
@@ -163,7 +164,9 @@ QString applySection(const Section &sec, double a, bool negative) {
 
 QString formatFloat(double value, const QString &displayFormat) {
     if (!std::isfinite(value))
-        return std::isnan(value) ? QStringLiteral("NAN") : value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+        return std::isnan(value) ? QStringLiteral("NAN")
+               : value > 0       ? QStringLiteral("INF")
+                                 : QStringLiteral("-INF");
     if (displayFormat.isEmpty())
         return floatToText(value);
     const QStringList sections = splitSections(displayFormat);
@@ -259,9 +262,16 @@ QString dateTimeToText(const QDateTime &d) {
 
 QDateTime textToDateTime(const QString &text) {
     const QString t = text.simplified();
-    static const char *const formats[] = {"dd/MM/yyyy", "d/M/yyyy", "dd/MM/yy", "d/M/yy",
-                                          "dd/MM/yyyy hh:mm:ss", "dd/MM/yyyy hh:mm", "d/M/yyyy h:mm:ss",
-                                          "d/M/yyyy h:mm", "yyyy-MM-ddThh:mm:ss.zzz", "yyyy-MM-ddThh:mm:ss",
+    static const char *const formats[] = {"dd/MM/yyyy",
+                                          "d/M/yyyy",
+                                          "dd/MM/yy",
+                                          "d/M/yy",
+                                          "dd/MM/yyyy hh:mm:ss",
+                                          "dd/MM/yyyy hh:mm",
+                                          "d/M/yyyy h:mm:ss",
+                                          "d/M/yyyy h:mm",
+                                          "yyyy-MM-ddThh:mm:ss.zzz",
+                                          "yyyy-MM-ddThh:mm:ss",
                                           "yyyy-MM-dd"};
     for (const char *f : formats) {
         const QString fmt = QString::fromLatin1(f);

@@ -61,17 +61,45 @@ EditMask::EditMask(const QString &mask) {
             p.kind = Kind::Literal;
             p.literal = i + 1 < body.size() ? body[++i] : c;
             break;
-        case '0': p.kind = Kind::Digit; p.required = true; break;
-        case '9': p.kind = Kind::Digit; break;
-        case '#': p.kind = Kind::DigitOrSign; break;
-        case 'L': p.kind = Kind::Letter; p.required = true; break;
-        case 'l': p.kind = Kind::Letter; break;
-        case 'A': p.kind = Kind::AlphaNum; p.required = true; break;
-        case 'a': p.kind = Kind::AlphaNum; break;
-        case 'C': p.kind = Kind::Any; p.required = true; break;
-        case 'c': p.kind = Kind::Any; break;
-        case '_': p.kind = Kind::Literal; p.literal = u' '; break;
-        default: p.kind = Kind::Literal; p.literal = c; break;
+        case '0':
+            p.kind = Kind::Digit;
+            p.required = true;
+            break;
+        case '9':
+            p.kind = Kind::Digit;
+            break;
+        case '#':
+            p.kind = Kind::DigitOrSign;
+            break;
+        case 'L':
+            p.kind = Kind::Letter;
+            p.required = true;
+            break;
+        case 'l':
+            p.kind = Kind::Letter;
+            break;
+        case 'A':
+            p.kind = Kind::AlphaNum;
+            p.required = true;
+            break;
+        case 'a':
+            p.kind = Kind::AlphaNum;
+            break;
+        case 'C':
+            p.kind = Kind::Any;
+            p.required = true;
+            break;
+        case 'c':
+            p.kind = Kind::Any;
+            break;
+        case '_':
+            p.kind = Kind::Literal;
+            p.literal = u' ';
+            break;
+        default:
+            p.kind = Kind::Literal;
+            p.literal = c;
+            break;
         }
         m_positions.append(p);
     }
@@ -82,12 +110,18 @@ bool EditMask::accepts(int pos, QChar c) const {
         return false;
     const Position &p = m_positions[pos];
     switch (p.kind) {
-    case Kind::Literal: return c == p.literal;
-    case Kind::Digit: return c.isDigit();
-    case Kind::DigitOrSign: return c.isDigit() || c == u'+' || c == u'-';
-    case Kind::Letter: return c.isLetter();
-    case Kind::AlphaNum: return c.isLetterOrNumber();
-    case Kind::Any: return true;
+    case Kind::Literal:
+        return c == p.literal;
+    case Kind::Digit:
+        return c.isDigit();
+    case Kind::DigitOrSign:
+        return c.isDigit() || c == u'+' || c == u'-';
+    case Kind::Letter:
+        return c.isLetter();
+    case Kind::AlphaNum:
+        return c.isLetterOrNumber();
+    case Kind::Any:
+        return true;
     }
     return false;
 }
@@ -96,9 +130,12 @@ QChar EditMask::applyCase(int pos, QChar c) const {
     if (pos < 0 || pos >= m_positions.size())
         return c;
     switch (m_positions[pos].caseMode) {
-    case Case::Upper: return c.toUpper();
-    case Case::Lower: return c.toLower();
-    case Case::None: break;
+    case Case::Upper:
+        return c.toUpper();
+    case Case::Lower:
+        return c.toLower();
+    case Case::None:
+        break;
     }
     return c;
 }
@@ -188,11 +225,21 @@ QString EditMask::toQtInputMask() const {
                 out += u'\\';
             out += p.literal;
             break;
-        case Kind::Digit: out += p.required ? u'9' : u'0'; break;
-        case Kind::DigitOrSign: out += u'#'; break;
-        case Kind::Letter: out += p.required ? u'A' : u'a'; break;
-        case Kind::AlphaNum: out += p.required ? u'N' : u'n'; break;
-        case Kind::Any: out += p.required ? u'X' : u'x'; break;
+        case Kind::Digit:
+            out += p.required ? u'9' : u'0';
+            break;
+        case Kind::DigitOrSign:
+            out += u'#';
+            break;
+        case Kind::Letter:
+            out += p.required ? u'A' : u'a';
+            break;
+        case Kind::AlphaNum:
+            out += p.required ? u'N' : u'n';
+            break;
+        case Kind::Any:
+            out += p.required ? u'X' : u'x';
+            break;
         }
     }
     out += u';';
@@ -200,8 +247,12 @@ QString EditMask::toQtInputMask() const {
     return out;
 }
 
-QString FormatMaskText(const QString &editMask, const QString &value) { return EditMask(editMask).format(value); }
+QString FormatMaskText(const QString &editMask, const QString &value) {
+    return EditMask(editMask).format(value);
+}
 
-QString maskedTextToValue(const QString &editMask, const QString &text) { return EditMask(editMask).toValue(text); }
+QString maskedTextToValue(const QString &editMask, const QString &text) {
+    return EditMask(editMask).toValue(text);
+}
 
 } // namespace est

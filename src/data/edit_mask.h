@@ -34,7 +34,7 @@ public:
     bool saveLiterals() const { return m_saveLiterals; }
     QChar blank() const { return m_blank; }
 
-    bool accepts(int pos, QChar c) const;   // may c be typed at pos
+    bool accepts(int pos, QChar c) const; // may c be typed at pos
     QChar applyCase(int pos, QChar c) const;
     // The masked text of a stored value (FormatMaskText).
     QString format(const QString &value) const;

@@ -13,16 +13,18 @@ namespace {
 
 constexpr double msPerDay = 86400000.0;
 
-QString boolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+QString boolText(bool b) {
+    return b ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 bool parseBool(const QString &text) {
     const QString t = text.trimmed().toUpper();
-    static const QStringList yes = {QStringLiteral("TRUE"), QStringLiteral("T"), QStringLiteral("S"),
-                                    QStringLiteral("SIM"), QStringLiteral("Y"), QStringLiteral("YES"),
-                                    QStringLiteral("1"), QStringLiteral("VERDADEIRO")};
-    static const QStringList no = {QStringLiteral("FALSE"), QStringLiteral("F"), QStringLiteral("N"),
-                                   QStringLiteral("NÃO"), QStringLiteral("NAO"), QStringLiteral("NO"),
-                                   QStringLiteral("0"), QStringLiteral("FALSO")};
+    static const QStringList yes = {
+        QStringLiteral("TRUE"), QStringLiteral("T"),   QStringLiteral("S"), QStringLiteral("SIM"),
+        QStringLiteral("Y"),    QStringLiteral("YES"), QStringLiteral("1"), QStringLiteral("VERDADEIRO")};
+    static const QStringList no = {QStringLiteral("FALSE"), QStringLiteral("F"),    QStringLiteral("N"),
+                                   QStringLiteral("NÃO"),   QStringLiteral("NAO"),  QStringLiteral("NO"),
+                                   QStringLiteral("0"),     QStringLiteral("FALSO")};
     if (yes.contains(t))
         return true;
     if (no.contains(t))
@@ -54,8 +56,12 @@ bool isNumber(const QVariant &v) {
 }
 
 // Days since the zero date, the classic numeric form of a date.
-QDateTime daysToDate(double days) { return zeroDate().addMSecs(qint64(std::llround(days * msPerDay))); }
-double dateToDays(const QDateTime &d) { return double(zeroDate().msecsTo(d)) / msPerDay; }
+QDateTime daysToDate(double days) {
+    return zeroDate().addMSecs(qint64(std::llround(days * msPerDay)));
+}
+double dateToDays(const QDateTime &d) {
+    return double(zeroDate().msecsTo(d)) / msPerDay;
+}
 
 QString anyToString(const QVariant &v) {
     if (v.isNull())
@@ -96,9 +102,12 @@ QDateTime anyToDateTime(const QVariant &v) {
     if (v.isNull())
         return {};
     switch (v.typeId()) {
-    case QMetaType::QDateTime: return v.toDateTime();
-    case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
-    default: break;
+    case QMetaType::QDateTime:
+        return v.toDateTime();
+    case QMetaType::QDate:
+        return QDateTime(v.toDate(), QTime(0, 0));
+    default:
+        break;
     }
     if (isNumber(v))
         return daysToDate(v.toDouble());
@@ -151,7 +160,8 @@ QVariant convertToKind(const QVariant &v, FieldKind kind) {
     return {};
 }
 
-Field::Field(ClientDataSet *owner, FieldSpec spec, int index) : m_owner(owner), m_spec(std::move(spec)), m_index(index) {}
+Field::Field(ClientDataSet *owner, FieldSpec spec, int index)
+    : m_owner(owner), m_spec(std::move(spec)), m_index(index) {}
 
 int Field::size() const {
     if (m_spec.kind == FieldKind::String && m_spec.size <= 0)
@@ -159,7 +169,9 @@ int Field::size() const {
     return m_spec.size;
 }
 
-QVariant Field::value() const { return m_owner->fieldValue(m_index); }
+QVariant Field::value() const {
+    return m_owner->fieldValue(m_index);
+}
 
 void Field::setValue(const QVariant &v) {
     QVariant c = convertToKind(v, m_spec.kind);
@@ -169,13 +181,23 @@ void Field::setValue(const QVariant &v) {
     m_owner->assignField(*this, c);
 }
 
-bool Field::isNull() const { return value().isNull(); }
+bool Field::isNull() const {
+    return value().isNull();
+}
 
-QString Field::asString() const { return anyToString(value()); }
-void Field::setAsString(const QString &s) { setValue(QVariant(s)); }
+QString Field::asString() const {
+    return anyToString(value());
+}
+void Field::setAsString(const QString &s) {
+    setValue(QVariant(s));
+}
 
-double Field::asFloat() const { return anyToFloat(value()); }
-void Field::setAsFloat(double d) { setValue(QVariant(d)); }
+double Field::asFloat() const {
+    return anyToFloat(value());
+}
+void Field::setAsFloat(double d) {
+    setValue(QVariant(d));
+}
 
 qint64 Field::asInteger() const {
     const QVariant v = value();
@@ -183,15 +205,27 @@ qint64 Field::asInteger() const {
         return v.toLongLong();
     return floatToInteger(anyToFloat(v), anyToString(v));
 }
-void Field::setAsInteger(qint64 i) { setValue(QVariant::fromValue<qint64>(i)); }
+void Field::setAsInteger(qint64 i) {
+    setValue(QVariant::fromValue<qint64>(i));
+}
 
-QDateTime Field::asDateTime() const { return anyToDateTime(value()); }
-void Field::setAsDateTime(const QDateTime &d) { setValue(d.isValid() ? QVariant(d) : QVariant()); }
+QDateTime Field::asDateTime() const {
+    return anyToDateTime(value());
+}
+void Field::setAsDateTime(const QDateTime &d) {
+    setValue(d.isValid() ? QVariant(d) : QVariant());
+}
 
-bool Field::asBoolean() const { return anyToBool(value()); }
-void Field::setAsBoolean(bool b) { setValue(QVariant(b)); }
+bool Field::asBoolean() const {
+    return anyToBool(value());
+}
+void Field::setAsBoolean(bool b) {
+    setValue(QVariant(b));
+}
 
-QVariant Field::oldValue() const { return m_owner->fieldOldValue(m_index); }
+QVariant Field::oldValue() const {
+    return m_owner->fieldOldValue(m_index);
+}
 
 QString Field::displayText() const {
     if (onGetText) {
@@ -206,7 +240,8 @@ QString Field::displayText() const {
     case FieldKind::String:
         return m_spec.editMask.isEmpty() ? v.toString() : FormatMaskText(m_spec.editMask, v.toString());
     case FieldKind::Integer:
-        return m_spec.displayFormat.isEmpty() ? v.toString() : formatFloat(v.toDouble(), m_spec.displayFormat);
+        return m_spec.displayFormat.isEmpty() ? v.toString()
+                                              : formatFloat(v.toDouble(), m_spec.displayFormat);
     case FieldKind::Float:
         return formatFloat(v.toDouble(), m_spec.displayFormat);
     case FieldKind::DateTime:

@@ -17,19 +17,19 @@ class ClientDataSet;
 struct FieldSpec {
     QString name;
     FieldKind kind = FieldKind::String;
-    int size = 0;              // strings: maximum length (20 when 0)
-    QString label;             // display label; the name when empty
-    bool visible = true;       // hidden fields are left out of automatic grids
-    bool calculated = false;   // filled by the dataset's onCalcFields, never stored
-    bool required = false;     // post refuses a null value
-    bool fixedLength = false;  // fixed-length string
-    bool inDelta = true;       // false: kept out of Delta and Data packets
-    QString displayFormat;     // "#####0.000", "###0.00", "#,##0.00": pt-BR separators
-    QString editMask;          // ">aaaa;0; ", "9999999;0; ", registration pictures
+    int size = 0;                   // strings: maximum length (20 when 0)
+    QString label;                  // display label; the name when empty
+    bool visible = true;            // hidden fields are left out of automatic grids
+    bool calculated = false;        // filled by the dataset's onCalcFields, never stored
+    bool required = false;          // post refuses a null value
+    bool fixedLength = false;       // fixed-length string
+    bool inDelta = true;            // false: kept out of Delta and Data packets
+    QString displayFormat;          // "#####0.000", "###0.00", "#,##0.00": pt-BR separators
+    QString editMask;               // ">aaaa;0; ", "9999999;0; ", registration pictures
     std::optional<double> minValue; // numeric range; an assignment outside it is refused
     std::optional<double> maxValue;
-    int displayWidth = 0;      // informative ("width" of the field definitions)
-    int precision = 0;         // informative
+    int displayWidth = 0; // informative ("width" of the field definitions)
+    int precision = 0;    // informative
 };
 
 class Field {
@@ -69,15 +69,15 @@ public:
     void setValue(const QVariant &v);
     bool isNull() const;
     void clear() { setValue(QVariant()); }
-    QString asString() const;   // null -> ""
+    QString asString() const; // null -> ""
     void setAsString(const QString &s);
-    double asFloat() const;     // null -> 0
+    double asFloat() const; // null -> 0
     void setAsFloat(double d);
-    qint64 asInteger() const;   // null -> 0
+    qint64 asInteger() const; // null -> 0
     void setAsInteger(qint64 i);
     QDateTime asDateTime() const; // null -> invalid QDateTime
     void setAsDateTime(const QDateTime &d);
-    bool asBoolean() const;     // null -> false
+    bool asBoolean() const; // null -> false
     void setAsBoolean(bool b);
 
     // Value the record had when it was loaded or last merged (null for a new row).

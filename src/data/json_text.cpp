@@ -9,7 +9,8 @@
 namespace est {
 
 void JsonReader::fail(const char *what) const {
-    throw Error(QStringLiteral("JSON inválido na posição %1: %2").arg(position()).arg(QString::fromLatin1(what)));
+    throw Error(
+        QStringLiteral("JSON inválido na posição %1: %2").arg(position()).arg(QString::fromLatin1(what)));
 }
 
 JsonReader::Kind JsonReader::peek() {
@@ -17,12 +18,17 @@ JsonReader::Kind JsonReader::peek() {
     if (m_p >= m_end)
         return Kind::End;
     switch (*m_p) {
-    case 'n': return Kind::Null;
+    case 'n':
+        return Kind::Null;
     case 't':
-    case 'f': return Kind::Boolean;
-    case '"': return Kind::String;
-    case '[': return Kind::Array;
-    case '{': return Kind::Object;
+    case 'f':
+        return Kind::Boolean;
+    case '"':
+        return Kind::String;
+    case '[':
+        return Kind::Array;
+    case '{':
+        return Kind::Object;
     default:
         if (*m_p == '-' || (*m_p >= '0' && *m_p <= '9'))
             return Kind::Number;
@@ -108,14 +114,30 @@ void JsonReader::readString(std::string &out) {
             fail("unterminated string");
         const char e = *m_p++;
         switch (e) {
-        case '"': out.push_back('"'); break;
-        case '\\': out.push_back('\\'); break;
-        case '/': out.push_back('/'); break;
-        case 'b': out.push_back('\b'); break;
-        case 'f': out.push_back('\f'); break;
-        case 'n': out.push_back('\n'); break;
-        case 'r': out.push_back('\r'); break;
-        case 't': out.push_back('\t'); break;
+        case '"':
+            out.push_back('"');
+            break;
+        case '\\':
+            out.push_back('\\');
+            break;
+        case '/':
+            out.push_back('/');
+            break;
+        case 'b':
+            out.push_back('\b');
+            break;
+        case 'f':
+            out.push_back('\f');
+            break;
+        case 'n':
+            out.push_back('\n');
+            break;
+        case 'r':
+            out.push_back('\r');
+            break;
+        case 't':
+            out.push_back('\t');
+            break;
         case 'u': {
             auto hex4 = [this]() {
                 if (m_end - m_p < 4)
@@ -235,9 +257,15 @@ void JsonReader::readNull() {
 
 void JsonReader::skipValue() {
     switch (peek()) {
-    case Kind::Null: readNull(); break;
-    case Kind::Boolean: readBool(); break;
-    case Kind::Number: readNumberText(); break;
+    case Kind::Null:
+        readNull();
+        break;
+    case Kind::Boolean:
+        readBool();
+        break;
+    case Kind::Number:
+        readNumberText();
+        break;
     case Kind::String: {
         std::string s;
         readString(s);
@@ -260,24 +288,41 @@ void JsonReader::skipValue() {
                 skipValue();
             } while (nextItem('}'));
         break;
-    case Kind::End: fail("unexpected end");
+    case Kind::End:
+        fail("unexpected end");
     }
 }
 
 namespace {
 const char hexDigits[] = "0123456789abcdef";
 
-template <typename Byte> inline bool plainByte(Byte c) { return c >= 0x20 && c != '"' && c != '\\'; }
+template <typename Byte> inline bool plainByte(Byte c) {
+    return c >= 0x20 && c != '"' && c != '\\';
+}
 
 void appendEscape(QByteArray &out, std::uint32_t c) {
     switch (c) {
-    case '"': out.append("\\\""); return;
-    case '\\': out.append("\\\\"); return;
-    case '\n': out.append("\\n"); return;
-    case '\r': out.append("\\r"); return;
-    case '\t': out.append("\\t"); return;
-    case '\b': out.append("\\b"); return;
-    case '\f': out.append("\\f"); return;
+    case '"':
+        out.append("\\\"");
+        return;
+    case '\\':
+        out.append("\\\\");
+        return;
+    case '\n':
+        out.append("\\n");
+        return;
+    case '\r':
+        out.append("\\r");
+        return;
+    case '\t':
+        out.append("\\t");
+        return;
+    case '\b':
+        out.append("\\b");
+        return;
+    case '\f':
+        out.append("\\f");
+        return;
     default: {
         char b[6] = {'\\', 'u', '0', '0', hexDigits[(c >> 4) & 15], hexDigits[c & 15]};
         out.append(b, 6);

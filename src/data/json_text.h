@@ -14,20 +14,21 @@ public:
     enum class Kind { Null, Boolean, Number, String, Array, Object, End };
 
     JsonReader(const char *begin, const char *end) : m_begin(begin), m_p(begin), m_end(end) {}
-    explicit JsonReader(const QByteArray &text) : JsonReader(text.constData(), text.constData() + text.size()) {}
+    explicit JsonReader(const QByteArray &text)
+        : JsonReader(text.constData(), text.constData() + text.size()) {}
 
-    Kind peek();                         // kind of the next value, after blanks
-    bool consume(char c);                // skips blanks; eats c when it is next
-    void expect(char c);                 // throws Error when c is not next
-    void readString(std::string &out);   // appends the decoded UTF-8
+    Kind peek();                       // kind of the next value, after blanks
+    bool consume(char c);              // skips blanks; eats c when it is next
+    void expect(char c);               // throws Error when c is not next
+    void readString(std::string &out); // appends the decoded UTF-8
     QString readString();
-    std::string_view readNumberText();   // the number's characters
+    std::string_view readNumberText(); // the number's characters
     double readDouble();
-    qint64 readInt64();                  // integral numbers only
+    qint64 readInt64(); // integral numbers only
     bool readBool();
     void readNull();
     void skipValue();
-    bool atEnd();                        // only blanks remain
+    bool atEnd(); // only blanks remain
     std::size_t position() const { return std::size_t(m_p - m_begin); }
     void seek(std::size_t pos) { m_p = m_begin + pos; }
     [[noreturn]] void fail(const char *what) const;
@@ -50,7 +51,7 @@ private:
 // Writers append to a byte array.
 void appendJsonString(QByteArray &out, QStringView s);
 void appendJsonString(QByteArray &out, std::string_view utf8);
-void appendJsonDouble(QByteArray &out, double d);  // shortest form that reads back exactly
+void appendJsonDouble(QByteArray &out, double d); // shortest form that reads back exactly
 void appendJsonInt64(QByteArray &out, qint64 v);
 
 } // namespace est

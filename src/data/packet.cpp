@@ -14,17 +14,23 @@ namespace est {
 
 QString fieldKindName(FieldKind kind) {
     switch (kind) {
-    case FieldKind::String: return QStringLiteral("string");
-    case FieldKind::Integer: return QStringLiteral("integer");
-    case FieldKind::Float: return QStringLiteral("float");
-    case FieldKind::DateTime: return QStringLiteral("datetime");
-    case FieldKind::Boolean: return QStringLiteral("boolean");
+    case FieldKind::String:
+        return QStringLiteral("string");
+    case FieldKind::Integer:
+        return QStringLiteral("integer");
+    case FieldKind::Float:
+        return QStringLiteral("float");
+    case FieldKind::DateTime:
+        return QStringLiteral("datetime");
+    case FieldKind::Boolean:
+        return QStringLiteral("boolean");
     }
     return {};
 }
 
 FieldKind fieldKindFromName(const QString &s) {
-    for (FieldKind k : {FieldKind::String, FieldKind::Integer, FieldKind::Float, FieldKind::DateTime, FieldKind::Boolean})
+    for (FieldKind k :
+         {FieldKind::String, FieldKind::Integer, FieldKind::Float, FieldKind::DateTime, FieldKind::Boolean})
         if (fieldKindName(k) == s)
             return k;
     throw Error(QStringLiteral("Tipo de campo desconhecido: '%1'").arg(s));
@@ -37,9 +43,13 @@ int Packet::indexOf(const QString &fieldName) const {
     return -1;
 }
 
-QDateTime zeroDate() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
+QDateTime zeroDate() {
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+}
 
-bool isZeroDate(const QDateTime &d) { return d.isValid() && d.date() == QDate(1899, 12, 30) && d.time() == QTime(0, 0); }
+bool isZeroDate(const QDateTime &d) {
+    return d.isValid() && d.date() == QDate(1899, 12, 30) && d.time() == QTime(0, 0);
+}
 
 namespace {
 void put2(char *p, int v) {
@@ -80,12 +90,15 @@ bool digits(const char *s, int n, int &v) {
     return true;
 }
 
-[[noreturn]] void badValue(const QString &what) { throw Error(QStringLiteral("Valor inválido no pacote: %1").arg(what)); }
+[[noreturn]] void badValue(const QString &what) {
+    throw Error(QStringLiteral("Valor inválido no pacote: %1").arg(what));
+}
 } // namespace
 
 bool parseWireDate(const char *s, std::size_t n, QDate &date, int &msOfDay) {
     int y, mo, d, h = 0, mi = 0, sec = 0, ms = 0;
-    if (n < 10 || !digits(s, 4, y) || s[4] != '-' || !digits(s + 5, 2, mo) || s[7] != '-' || !digits(s + 8, 2, d))
+    if (n < 10 || !digits(s, 4, y) || s[4] != '-' || !digits(s + 5, 2, mo) || s[7] != '-' ||
+        !digits(s + 8, 2, d))
         return false;
     if (n > 10) {
         if (n < 19 || (s[10] != 'T' && s[10] != ' ') || !digits(s + 11, 2, h) || s[13] != ':' ||
@@ -123,14 +136,18 @@ QJsonValue valueToJson(const QVariant &v, FieldKind kind) {
     if (v.isNull())
         return QJsonValue(QJsonValue::Null);
     switch (kind) {
-    case FieldKind::String: return v.toString();
-    case FieldKind::Integer: return QJsonValue(v.toLongLong());
+    case FieldKind::String:
+        return v.toString();
+    case FieldKind::Integer:
+        return QJsonValue(v.toLongLong());
     case FieldKind::Float: {
         const double d = v.toDouble();
         return std::isfinite(d) ? QJsonValue(d) : QJsonValue(QJsonValue::Null);
     }
-    case FieldKind::DateTime: return dateToWire(v.toDateTime());
-    case FieldKind::Boolean: return v.toBool();
+    case FieldKind::DateTime:
+        return dateToWire(v.toDateTime());
+    case FieldKind::Boolean:
+        return v.toBool();
     }
     return QJsonValue(QJsonValue::Null);
 }
@@ -243,9 +260,12 @@ Packet packetFromJson(const QJsonObject &o) {
 namespace {
 QString opName(DeltaChange::Op op) {
     switch (op) {
-    case DeltaChange::Op::Insert: return QStringLiteral("insert");
-    case DeltaChange::Op::Update: return QStringLiteral("update");
-    case DeltaChange::Op::Delete: return QStringLiteral("delete");
+    case DeltaChange::Op::Insert:
+        return QStringLiteral("insert");
+    case DeltaChange::Op::Update:
+        return QStringLiteral("update");
+    case DeltaChange::Op::Delete:
+        return QStringLiteral("delete");
     }
     return {};
 }
@@ -261,7 +281,8 @@ QJsonObject deltaToJson(const Delta &d) {
             o.insert(QStringLiteral("new"), rowToJson(c.newValues, d.fields));
         changes.append(o);
     }
-    return QJsonObject{{QStringLiteral("fields"), fieldsToJson(d.fields)}, {QStringLiteral("changes"), changes}};
+    return QJsonObject{{QStringLiteral("fields"), fieldsToJson(d.fields)},
+                       {QStringLiteral("changes"), changes}};
 }
 
 Delta deltaFromJson(const QJsonObject &o) {
@@ -333,9 +354,15 @@ void appendValue(QByteArray &out, const QVariant &v, FieldKind kind) {
         return;
     }
     switch (kind) {
-    case FieldKind::String: appendJsonString(out, v.toString()); break;
-    case FieldKind::Integer: appendJsonInt64(out, v.toLongLong()); break;
-    case FieldKind::Float: appendJsonDouble(out, v.toDouble()); break;
+    case FieldKind::String:
+        appendJsonString(out, v.toString());
+        break;
+    case FieldKind::Integer:
+        appendJsonInt64(out, v.toLongLong());
+        break;
+    case FieldKind::Float:
+        appendJsonDouble(out, v.toDouble());
+        break;
     case FieldKind::DateTime: {
         const QDateTime d = v.toDateTime().isValid() ? v.toDateTime() : zeroDate();
         char buf[25];
@@ -345,7 +372,9 @@ void appendValue(QByteArray &out, const QVariant &v, FieldKind kind) {
         out.append(buf, 25);
         break;
     }
-    case FieldKind::Boolean: out.append(v.toBool() ? "true" : "false"); break;
+    case FieldKind::Boolean:
+        out.append(v.toBool() ? "true" : "false");
+        break;
     }
 }
 

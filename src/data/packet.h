@@ -15,8 +15,8 @@ namespace est {
 
 enum class FieldKind { String, Integer, Float, DateTime, Boolean };
 
-QString fieldKindName(FieldKind kind);          // "string", "integer", ...
-FieldKind fieldKindFromName(const QString &s);  // throws Error on an unknown name
+QString fieldKindName(FieldKind kind);         // "string", "integer", ...
+FieldKind fieldKindFromName(const QString &s); // throws Error on an unknown name
 
 struct PacketField {
     QString name;
@@ -51,7 +51,7 @@ QDateTime zeroDate();
 bool isZeroDate(const QDateTime &d);
 
 // JSON codec of the wire protocol. Decoders throw Error on a malformed value.
-QString dateToWire(const QDateTime &d);  // "YYYY-MM-DDTHH:MM:SS.zzz"
+QString dateToWire(const QDateTime &d);   // "YYYY-MM-DDTHH:MM:SS.zzz"
 QDateTime dateFromWire(const QString &s); // throws Error
 QJsonValue valueToJson(const QVariant &v, FieldKind kind);
 QVariant valueFromJson(const QJsonValue &v, FieldKind kind); // throws Error

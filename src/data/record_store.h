@@ -130,10 +130,10 @@ private:
 
 // One row as the change log sees it.
 struct RowEntry {
-    Rec cur = nullptr;   // current content; nullptr while a new row is not posted
-    Rec base = nullptr;  // content when loaded or last merged; nullptr for an inserted row
+    Rec cur = nullptr;  // current content; nullptr while a new row is not posted
+    Rec base = nullptr; // content when loaded or last merged; nullptr for an inserted row
     UpdateStatus status = UpdateStatus::Unmodified;
-    bool dead = false;   // an inserted row that was cancelled or deleted again
+    bool dead = false;     // an inserted row that was cancelled or deleted again
     std::uint32_t seq = 0; // order of the row's first change, for the delta
 };
 
@@ -146,9 +146,9 @@ public:
     const RecordLayout &layout() const { return m_layout; }
     Arena &arena() { return m_arena; }
 
-    std::vector<RowEntry> entries;     // by id
-    std::vector<std::uint32_t> order;  // ids of live rows (deleted included) in display order
-    std::vector<std::uint32_t> view;   // ids the cursor walks
+    std::vector<RowEntry> entries;    // by id
+    std::vector<std::uint32_t> order; // ids of live rows (deleted included) in display order
+    std::vector<std::uint32_t> view;  // ids the cursor walks
     std::uint32_t nextSeq = 1;
 
     // Adds a loaded, unchanged row.

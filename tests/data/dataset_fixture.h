@@ -39,8 +39,9 @@ inline est::Packet itemPacket(int rows) {
                 {QStringLiteral("QTITEM"), FieldKind::Float, 0},
                 {QStringLiteral("DTITEM"), FieldKind::DateTime, 0}};
     for (int i = 0; i < rows; ++i)
-        p.rows.append({QStringLiteral("%1").arg(i + 1, 4, 10, QLatin1Char('0')), QStringLiteral("Item %1").arg(i + 1),
-                       double(i + 1) * 1.5, QDateTime(QDate(2026, 1, 1 + i % 28), QTime(0, 0))});
+        p.rows.append({QStringLiteral("%1").arg(i + 1, 4, 10, QLatin1Char('0')),
+                       QStringLiteral("Item %1").arg(i + 1), double(i + 1) * 1.5,
+                       QDateTime(QDate(2026, 1, 1 + i % 28), QTime(0, 0))});
     return p;
 }
 

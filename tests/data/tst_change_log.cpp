@@ -10,9 +10,13 @@ using Op = std::function<void(ClientDataSet &)>;
 Q_DECLARE_METATYPE(Op)
 
 namespace {
-est::Field &f(ClientDataSet &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
+est::Field &f(ClientDataSet &ds, const char *name) {
+    return ds.fieldByName(QString::fromLatin1(name));
+}
 
-void setName(ClientDataSet &ds, const QString &name) { f(ds, "NMITEM").setAsString(name); }
+void setName(ClientDataSet &ds, const QString &name) {
+    f(ds, "NMITEM").setAsString(name);
+}
 
 void editName(ClientDataSet &ds, const QString &name) {
     ds.edit();
@@ -36,8 +40,8 @@ QStringList describe(const est::Delta &d) {
             out << QStringLiteral("insert:%1:%2").arg(c.newValues[0].toString(), c.newValues[1].toString());
             break;
         case DeltaChange::Op::Update:
-            out << QStringLiteral("update:%1:%2>%3").arg(c.oldValues[0].toString(), c.oldValues[1].toString(),
-                                                         c.newValues[1].toString());
+            out << QStringLiteral("update:%1:%2>%3")
+                       .arg(c.oldValues[0].toString(), c.oldValues[1].toString(), c.newValues[1].toString());
             break;
         case DeltaChange::Op::Delete:
             out << QStringLiteral("delete:%1:%2").arg(c.oldValues[0].toString(), c.oldValues[1].toString());
@@ -73,39 +77,56 @@ void TestChangeLog::netChange_data() {
     QTest::addColumn<Op>("changes");
     QTest::addColumn<QStringList>("delta");
     QTest::newRow("nothing") << Op([](ClientDataSet &) {}) << QStringList{};
-    QTest::newRow("edit") << Op([](ClientDataSet &ds) { editName(ds, "Outro"); }) << QStringList{"update:0001:Item 1>Outro"};
-    QTest::newRow("edit twice keeps the original old values")
-        << Op([](ClientDataSet &ds) { editName(ds, "A"); editName(ds, "B"); }) << QStringList{"update:0001:Item 1>B"};
-    QTest::newRow("edit back to the original is no change")
-        << Op([](ClientDataSet &ds) { editName(ds, "A"); editName(ds, "Item 1"); }) << QStringList{};
+    QTest::newRow("edit") << Op([](ClientDataSet &ds) { editName(ds, "Outro"); })
+                          << QStringList{"update:0001:Item 1>Outro"};
+    QTest::newRow("edit twice keeps the original old values") << Op([](ClientDataSet &ds) {
+        editName(ds, "A");
+        editName(ds, "B");
+    }) << QStringList{"update:0001:Item 1>B"};
+    QTest::newRow("edit back to the original is no change") << Op([](ClientDataSet &ds) {
+        editName(ds, "A");
+        editName(ds, "Item 1");
+    }) << QStringList{};
     QTest::newRow("edit posted unchanged is no change")
         << Op([](ClientDataSet &ds) { editName(ds, "Item 1"); }) << QStringList{};
-    QTest::newRow("insert") << Op([](ClientDataSet &ds) { appendItem(ds, "0099", "Novo"); }) << QStringList{"insert:0099:Novo"};
-    QTest::newRow("insert then edit is one insert")
-        << Op([](ClientDataSet &ds) { appendItem(ds, "0099", "Novo"); editName(ds, "Mudado"); })
-        << QStringList{"insert:0099:Mudado"};
-    QTest::newRow("insert then delete is nothing")
-        << Op([](ClientDataSet &ds) { appendItem(ds, "0099", "Novo"); ds.deleteRecord(); }) << QStringList{};
-    QTest::newRow("delete") << Op([](ClientDataSet &ds) { ds.last(); ds.deleteRecord(); }) << QStringList{"delete:0003:Item 3"};
-    QTest::newRow("edit then delete deletes the original")
-        << Op([](ClientDataSet &ds) { editName(ds, "A"); ds.deleteRecord(); }) << QStringList{"delete:0001:Item 1"};
-    QTest::newRow("cancelled edit is no change")
-        << Op([](ClientDataSet &ds) { ds.edit(); setName(ds, "A"); ds.cancel(); }) << QStringList{};
-    QTest::newRow("cancelled insert is no change")
-        << Op([](ClientDataSet &ds) { ds.append(); f(ds, "CDITEM").setAsString(QStringLiteral("9")); ds.cancel(); })
-        << QStringList{};
-    QTest::newRow("in the order rows first changed")
-        << Op([](ClientDataSet &ds) {
-               ds.last();
-               editName(ds, "C");
-               ds.first();
-               ds.deleteRecord();
-               appendItem(ds, "0001", "De novo");
-               ds.last();
-               ds.prior();
-               editName(ds, "C2");
-           })
-        << QStringList{"update:0003:Item 3>C2", "delete:0001:Item 1", "insert:0001:De novo"};
+    QTest::newRow("insert") << Op([](ClientDataSet &ds) { appendItem(ds, "0099", "Novo"); })
+                            << QStringList{"insert:0099:Novo"};
+    QTest::newRow("insert then edit is one insert") << Op([](ClientDataSet &ds) {
+        appendItem(ds, "0099", "Novo");
+        editName(ds, "Mudado");
+    }) << QStringList{"insert:0099:Mudado"};
+    QTest::newRow("insert then delete is nothing") << Op([](ClientDataSet &ds) {
+        appendItem(ds, "0099", "Novo");
+        ds.deleteRecord();
+    }) << QStringList{};
+    QTest::newRow("delete") << Op([](ClientDataSet &ds) {
+        ds.last();
+        ds.deleteRecord();
+    }) << QStringList{"delete:0003:Item 3"};
+    QTest::newRow("edit then delete deletes the original") << Op([](ClientDataSet &ds) {
+        editName(ds, "A");
+        ds.deleteRecord();
+    }) << QStringList{"delete:0001:Item 1"};
+    QTest::newRow("cancelled edit is no change") << Op([](ClientDataSet &ds) {
+        ds.edit();
+        setName(ds, "A");
+        ds.cancel();
+    }) << QStringList{};
+    QTest::newRow("cancelled insert is no change") << Op([](ClientDataSet &ds) {
+        ds.append();
+        f(ds, "CDITEM").setAsString(QStringLiteral("9"));
+        ds.cancel();
+    }) << QStringList{};
+    QTest::newRow("in the order rows first changed") << Op([](ClientDataSet &ds) {
+        ds.last();
+        editName(ds, "C");
+        ds.first();
+        ds.deleteRecord();
+        appendItem(ds, "0001", "De novo");
+        ds.last();
+        ds.prior();
+        editName(ds, "C2");
+    }) << QStringList{"update:0003:Item 3>C2", "delete:0001:Item 1", "insert:0001:De novo"};
 }
 
 void TestChangeLog::netChange() {
@@ -188,11 +209,15 @@ void TestChangeLog::cancelUpdatesRestoresTheBase() {
 void TestChangeLog::revertRecord_data() {
     QTest::addColumn<Op>("change");
     QTest::addColumn<QStringList>("namesAfter");
-    QTest::newRow("edited row") << Op([](ClientDataSet &ds) { editName(ds, "X"); }) << QStringList{"Item 1", "Item 2"};
+    QTest::newRow("edited row") << Op([](ClientDataSet &ds) { editName(ds, "X"); })
+                                << QStringList{"Item 1", "Item 2"};
     QTest::newRow("inserted row") << Op([](ClientDataSet &ds) { appendItem(ds, "0099", "Novo"); })
                                   << QStringList{"Item 1", "Item 2"};
-    QTest::newRow("row being edited") << Op([](ClientDataSet &ds) { editName(ds, "X"); ds.edit(); setName(ds, "Y"); })
-                                      << QStringList{"Item 1", "Item 2"};
+    QTest::newRow("row being edited") << Op([](ClientDataSet &ds) {
+        editName(ds, "X");
+        ds.edit();
+        setName(ds, "Y");
+    }) << QStringList{"Item 1", "Item 2"};
 }
 
 void TestChangeLog::revertRecord() {

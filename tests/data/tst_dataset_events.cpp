@@ -10,7 +10,9 @@ using Op = std::function<void(ClientDataSet &)>;
 Q_DECLARE_METATYPE(Op)
 
 namespace {
-void setName(ClientDataSet &ds, const char *name) { ds.fieldByName(QStringLiteral("NMITEM")).setAsString(QString::fromLatin1(name)); }
+void setName(ClientDataSet &ds, const char *name) {
+    ds.fieldByName(QStringLiteral("NMITEM")).setAsString(QString::fromLatin1(name));
+}
 } // namespace
 
 class TestDatasetEvents : public QObject {
@@ -32,18 +34,25 @@ void TestDatasetEvents::eventOrder_data() {
     QTest::addColumn<Op>("op");
     QTest::addColumn<QStringList>("expected");
     const Op none = [](ClientDataSet &) {};
-    const Op editName = [](ClientDataSet &ds) { ds.edit(); setName(ds, "x"); };
+    const Op editName = [](ClientDataSet &ds) {
+        ds.edit();
+        setName(ds, "x");
+    };
 
-    QTest::newRow("create") << Op([](ClientDataSet &ds) { ds.close(); }) << Op([](ClientDataSet &ds) { ds.createDataSet(); })
+    QTest::newRow("create") << Op([](ClientDataSet &ds) { ds.close(); })
+                            << Op([](ClientDataSet &ds) { ds.createDataSet(); })
                             << QStringList{"beforeOpen", "afterOpen", "afterScroll"};
     QTest::newRow("setData on an open dataset")
         << none << Op([](ClientDataSet &ds) { ds.setData(fixture::itemPacket(2)); })
         << QStringList{"beforeClose", "afterClose", "beforeOpen", "afterOpen", "afterScroll"};
-    QTest::newRow("insert") << none << Op([](ClientDataSet &ds) { ds.insert(); })
-                            << QStringList{"beforeInsert", "beforeScroll", "onNewRecord", "afterInsert", "afterScroll"};
-    QTest::newRow("append") << none << Op([](ClientDataSet &ds) { ds.append(); })
-                            << QStringList{"beforeInsert", "beforeScroll", "onNewRecord", "afterInsert", "afterScroll"};
-    QTest::newRow("edit") << none << Op([](ClientDataSet &ds) { ds.edit(); }) << QStringList{"beforeEdit", "afterEdit"};
+    QTest::newRow("insert") << none << Op([](ClientDataSet &ds) {
+        ds.insert();
+    }) << QStringList{"beforeInsert", "beforeScroll", "onNewRecord", "afterInsert", "afterScroll"};
+    QTest::newRow("append") << none << Op([](ClientDataSet &ds) {
+        ds.append();
+    }) << QStringList{"beforeInsert", "beforeScroll", "onNewRecord", "afterInsert", "afterScroll"};
+    QTest::newRow("edit") << none << Op([](ClientDataSet &ds) { ds.edit(); })
+                          << QStringList{"beforeEdit", "afterEdit"};
     QTest::newRow("edit while editing") << Op([](ClientDataSet &ds) { ds.edit(); })
                                         << Op([](ClientDataSet &ds) { ds.edit(); }) << QStringList{};
     QTest::newRow("post") << editName << Op([](ClientDataSet &ds) { ds.post(); })
@@ -51,17 +60,20 @@ void TestDatasetEvents::eventOrder_data() {
     QTest::newRow("post in browse") << none << Op([](ClientDataSet &ds) { ds.post(); }) << QStringList{};
     QTest::newRow("cancel edit") << editName << Op([](ClientDataSet &ds) { ds.cancel(); })
                                  << QStringList{"beforeCancel", "afterCancel"};
-    QTest::newRow("cancel insert") << Op([](ClientDataSet &ds) { ds.insert(); }) << Op([](ClientDataSet &ds) { ds.cancel(); })
-                                   << QStringList{"beforeCancel", "beforeScroll", "afterCancel", "afterScroll"};
+    QTest::newRow("cancel insert") << Op([](ClientDataSet &ds) { ds.insert(); }) << Op([](ClientDataSet &ds) {
+        ds.cancel();
+    }) << QStringList{"beforeCancel", "beforeScroll", "afterCancel", "afterScroll"};
     QTest::newRow("delete") << none << Op([](ClientDataSet &ds) { ds.deleteRecord(); })
                             << QStringList{"beforeDelete", "beforeScroll", "afterDelete", "afterScroll"};
     QTest::newRow("delete while inserting cancels")
         << Op([](ClientDataSet &ds) { ds.insert(); }) << Op([](ClientDataSet &ds) { ds.deleteRecord(); })
         << QStringList{"beforeCancel", "beforeScroll", "afterCancel", "afterScroll"};
-    QTest::newRow("next") << none << Op([](ClientDataSet &ds) { ds.next(); }) << QStringList{"beforeScroll", "afterScroll"};
+    QTest::newRow("next") << none << Op([](ClientDataSet &ds) { ds.next(); })
+                          << QStringList{"beforeScroll", "afterScroll"};
     QTest::newRow("next on the last row") << Op([](ClientDataSet &ds) { ds.last(); })
                                           << Op([](ClientDataSet &ds) { ds.next(); }) << QStringList{};
-    QTest::newRow("first on the first row") << none << Op([](ClientDataSet &ds) { ds.first(); }) << QStringList{};
+    QTest::newRow("first on the first row")
+        << none << Op([](ClientDataSet &ds) { ds.first(); }) << QStringList{};
     QTest::newRow("next posts a changed record")
         << editName << Op([](ClientDataSet &ds) { ds.next(); })
         << QStringList{"beforePost", "afterPost", "beforeScroll", "afterScroll"};
@@ -70,17 +82,19 @@ void TestDatasetEvents::eventOrder_data() {
         << QStringList{"beforeCancel", "afterCancel", "beforeScroll", "afterScroll"};
     QTest::newRow("next drops an untouched insert")
         << Op([](ClientDataSet &ds) { ds.insert(); }) << Op([](ClientDataSet &ds) { ds.next(); })
-        << QStringList{"beforeCancel", "beforeScroll", "afterCancel", "afterScroll", "beforeScroll", "afterScroll"};
+        << QStringList{"beforeCancel", "beforeScroll", "afterCancel",
+                       "afterScroll",  "beforeScroll", "afterScroll"};
     QTest::newRow("edit on an empty dataset inserts")
         << Op([](ClientDataSet &ds) { ds.emptyDataSet(); }) << Op([](ClientDataSet &ds) { ds.edit(); })
         << QStringList{"beforeInsert", "beforeScroll", "onNewRecord", "afterInsert", "afterScroll"};
-    QTest::newRow("locate another row")
-        << none << Op([](ClientDataSet &ds) { QVERIFY(ds.locate(QStringLiteral("CDITEM"), QStringLiteral("0003"))); })
-        << QStringList{"beforeScroll", "afterScroll"};
-    QTest::newRow("locate the current row")
-        << none << Op([](ClientDataSet &ds) { QVERIFY(ds.locate(QStringLiteral("CDITEM"), QStringLiteral("0001"))); })
-        << QStringList{};
-    QTest::newRow("close") << none << Op([](ClientDataSet &ds) { ds.close(); }) << QStringList{"beforeClose", "afterClose"};
+    QTest::newRow("locate another row") << none << Op([](ClientDataSet &ds) {
+        QVERIFY(ds.locate(QStringLiteral("CDITEM"), QStringLiteral("0003")));
+    }) << QStringList{"beforeScroll", "afterScroll"};
+    QTest::newRow("locate the current row") << none << Op([](ClientDataSet &ds) {
+        QVERIFY(ds.locate(QStringLiteral("CDITEM"), QStringLiteral("0001")));
+    }) << QStringList{};
+    QTest::newRow("close") << none << Op([](ClientDataSet &ds) { ds.close(); })
+                           << QStringList{"beforeClose", "afterClose"};
 }
 
 void TestDatasetEvents::eventOrder() {
@@ -102,22 +116,31 @@ void TestDatasetEvents::beforeEventThrowUndoes_data() {
     QTest::addColumn<Op>("setup");
     QTest::addColumn<Op>("op");
     const Op none = [](ClientDataSet &) {};
-    const Op editName = [](ClientDataSet &ds) { ds.edit(); setName(ds, "changed"); };
+    const Op editName = [](ClientDataSet &ds) {
+        ds.edit();
+        setName(ds, "changed");
+    };
     QTest::newRow("beforeInsert") << "beforeInsert" << none << Op([](ClientDataSet &ds) { ds.insert(); });
-    QTest::newRow("beforeScroll of insert") << "beforeScroll" << none << Op([](ClientDataSet &ds) { ds.append(); });
+    QTest::newRow("beforeScroll of insert")
+        << "beforeScroll" << none << Op([](ClientDataSet &ds) { ds.append(); });
     QTest::newRow("onNewRecord") << "onNewRecord" << none << Op([](ClientDataSet &ds) { ds.insert(); });
     QTest::newRow("beforeEdit") << "beforeEdit" << none << Op([](ClientDataSet &ds) { ds.edit(); });
     QTest::newRow("beforePost") << "beforePost" << editName << Op([](ClientDataSet &ds) { ds.post(); });
-    QTest::newRow("beforePost of a move") << "beforePost" << editName << Op([](ClientDataSet &ds) { ds.next(); });
+    QTest::newRow("beforePost of a move")
+        << "beforePost" << editName << Op([](ClientDataSet &ds) { ds.next(); });
     QTest::newRow("beforeCancel") << "beforeCancel" << editName << Op([](ClientDataSet &ds) { ds.cancel(); });
-    QTest::newRow("beforeDelete") << "beforeDelete" << none << Op([](ClientDataSet &ds) { ds.deleteRecord(); });
-    QTest::newRow("beforeScroll of delete") << "beforeScroll" << none << Op([](ClientDataSet &ds) { ds.deleteRecord(); });
-    QTest::newRow("beforeScroll of next") << "beforeScroll" << none << Op([](ClientDataSet &ds) { ds.next(); });
-    QTest::newRow("beforeScroll of locate") << "beforeScroll" << none
-                                            << Op([](ClientDataSet &ds) { ds.locate(QStringLiteral("CDITEM"), QStringLiteral("0003")); });
+    QTest::newRow("beforeDelete") << "beforeDelete" << none
+                                  << Op([](ClientDataSet &ds) { ds.deleteRecord(); });
+    QTest::newRow("beforeScroll of delete")
+        << "beforeScroll" << none << Op([](ClientDataSet &ds) { ds.deleteRecord(); });
+    QTest::newRow("beforeScroll of next")
+        << "beforeScroll" << none << Op([](ClientDataSet &ds) { ds.next(); });
+    QTest::newRow("beforeScroll of locate")
+        << "beforeScroll" << none
+        << Op([](ClientDataSet &ds) { ds.locate(QStringLiteral("CDITEM"), QStringLiteral("0003")); });
     QTest::newRow("beforeClose") << "beforeClose" << none << Op([](ClientDataSet &ds) { ds.close(); });
-    QTest::newRow("beforeClose of setData") << "beforeClose" << none
-                                            << Op([](ClientDataSet &ds) { ds.setData(fixture::itemPacket(1)); });
+    QTest::newRow("beforeClose of setData")
+        << "beforeClose" << none << Op([](ClientDataSet &ds) { ds.setData(fixture::itemPacket(1)); });
 }
 
 void TestDatasetEvents::beforeEventThrowUndoes() {
@@ -136,14 +159,22 @@ void TestDatasetEvents::beforeEventThrowUndoes() {
 
     const ClientDataSet::Event thrower = [](ClientDataSet &) { throw est::Abort(); };
     ClientDataSet::Event *slot = nullptr;
-    if (event == "beforeInsert") slot = &ds.beforeInsert;
-    else if (event == "beforeScroll") slot = &ds.beforeScroll;
-    else if (event == "onNewRecord") slot = &ds.onNewRecord;
-    else if (event == "beforeEdit") slot = &ds.beforeEdit;
-    else if (event == "beforePost") slot = &ds.beforePost;
-    else if (event == "beforeCancel") slot = &ds.beforeCancel;
-    else if (event == "beforeDelete") slot = &ds.beforeDelete;
-    else if (event == "beforeClose") slot = &ds.beforeClose;
+    if (event == "beforeInsert")
+        slot = &ds.beforeInsert;
+    else if (event == "beforeScroll")
+        slot = &ds.beforeScroll;
+    else if (event == "onNewRecord")
+        slot = &ds.onNewRecord;
+    else if (event == "beforeEdit")
+        slot = &ds.beforeEdit;
+    else if (event == "beforePost")
+        slot = &ds.beforePost;
+    else if (event == "beforeCancel")
+        slot = &ds.beforeCancel;
+    else if (event == "beforeDelete")
+        slot = &ds.beforeDelete;
+    else if (event == "beforeClose")
+        slot = &ds.beforeClose;
     QVERIFY(slot);
     *slot = thrower;
 
@@ -209,7 +240,8 @@ void TestDatasetEvents::dataSourceSignals() {
     QCOMPARE(data.takeFirst().at(0).value<est::Field *>(), &name);
     ds.post();
     QCOMPARE(state.count(), 2);
-    QCOMPARE(handlerStates, (QStringList{QString::number(int(DataSetState::Edit)), QString::number(int(DataSetState::Browse))}));
+    QCOMPARE(handlerStates, (QStringList{QString::number(int(DataSetState::Edit)),
+                                         QString::number(int(DataSetState::Browse))}));
     ds.next();
     QCOMPARE(data.takeLast().at(0).value<est::Field *>(), nullptr);
     QCOMPARE(layout.count(), 0);

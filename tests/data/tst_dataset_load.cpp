@@ -29,8 +29,8 @@ void TestDatasetLoad::fieldsMatchByNameInAnyOrder() {
                 {QStringLiteral("QtItem"), FieldKind::Integer, 0}, // integers fit a float field
                 {QStringLiteral("NMITEM"), FieldKind::String, 50},
                 {QStringLiteral("cditem"), FieldKind::String, 4}};
-    p.rows = {{QDateTime(QDate(2026, 1, 5), QTime(0, 0)), QVariant::fromValue<qint64>(7), QStringLiteral("Nome"),
-               QStringLiteral("0005")}};
+    p.rows = {{QDateTime(QDate(2026, 1, 5), QTime(0, 0)), QVariant::fromValue<qint64>(7),
+               QStringLiteral("Nome"), QStringLiteral("0005")}};
     ds.setData(p);
     QCOMPARE(ds.fieldByName(QStringLiteral("CDITEM")).asString(), QStringLiteral("0005"));
     QCOMPARE(ds.fieldByName(QStringLiteral("QTITEM")).value(), QVariant(7.0));
@@ -44,7 +44,8 @@ void TestDatasetLoad::datasetWithoutFieldsTakesThePackets() {
     QVERIFY(errors.active());
     QCOMPARE(errors.fieldCount(), 0);
     Packet p;
-    p.fields = {{QStringLiteral("CDERRO"), FieldKind::String, 10}, {QStringLiteral("CDOBJETO"), FieldKind::String, 200}};
+    p.fields = {{QStringLiteral("CDERRO"), FieldKind::String, 10},
+                {QStringLiteral("CDOBJETO"), FieldKind::String, 200}};
     p.rows = {{QStringLiteral("LIB00200_2"), QStringLiteral("0001")}};
     errors.setData(p);
     QCOMPARE(errors.fieldCount(), 2);
@@ -80,8 +81,9 @@ void TestDatasetLoad::misfitLeavesDatasetAsItWas_data() {
         for (auto &r : p.rows)
             r[2] = QStringLiteral("x");
     }) << "cdsItens: O tipo do campo 'QTITEM' no pacote de dados é incompatível";
-    QTest::newRow("float into integer") << PacketEdit([](Packet &p) { p.fields[0].kind = FieldKind::Float; })
-                                        << "cdsItens: O tipo do campo 'CDITEM' no pacote de dados é incompatível";
+    QTest::newRow("float into integer")
+        << PacketEdit([](Packet &p) { p.fields[0].kind = FieldKind::Float; })
+        << "cdsItens: O tipo do campo 'CDITEM' no pacote de dados é incompatível";
     QTest::newRow("short row") << PacketEdit([](Packet &p) { p.rows[1].removeLast(); })
                                << "cdsItens: A linha 2 do pacote de dados não corresponde aos campos";
     QTest::newRow("same field twice") << PacketEdit([](Packet &p) {

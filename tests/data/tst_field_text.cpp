@@ -24,30 +24,54 @@ void TestFieldText::formatFloat_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("quantity") << 12.5 << "#####0.000" << "12,500";
-    QTest::newRow("quantity below one") << 0.25 << "#####0.000" << "0,250";
-    QTest::newRow("quantity zero") << 0.0 << "#####0.000" << "0,000";
-    QTest::newRow("quantity rounds") << 1.0005 << "#####0.000" << "1,001";
-    QTest::newRow("quantity big, no grouping") << 1234567.0 << "#####0.000" << "1234567,000";
-    QTest::newRow("value") << 1234.5 << "###0.00" << "1234,50";
-    QTest::newRow("value rounds half up") << 2.675 << "###0.00" << "2,68";
-    QTest::newRow("value rounds 1.005") << 1.005 << "###0.00" << "1,01";
-    QTest::newRow("value negative") << -3.1 << "###0.00" << "-3,10";
-    QTest::newRow("value negative to zero") << -0.001 << "###0.00" << "0,00";
-    QTest::newRow("value carry") << 9.999 << "###0.00" << "10,00";
-    QTest::newRow("grouped") << 1234.5 << "#,##0.00" << "1.234,50";
-    QTest::newRow("grouped millions") << 1234567.891 << "#,##0.00" << "1.234.567,89";
-    QTest::newRow("grouped small") << 12.0 << "#,##0.00" << "12,00";
-    QTest::newRow("grouped negative") << -1000.0 << "#,##0.00" << "-1.000,00";
-    QTest::newRow("optional decimals") << 1.5 << "0.##" << "1,5";
-    QTest::newRow("optional decimals integral") << 2.0 << "0.##" << "2";
-    QTest::newRow("literal text") << 5.0 << "R$ #,##0.00" << "R$ 5,00";
-    QTest::newRow("negative section") << -5.0 << "0.00;(0.00)" << "(5,00)";
-    QTest::newRow("zero section") << 0.0 << "0.00;-0.00;\"zero\"" << "zero";
-    QTest::newRow("no format") << 1234.5 << "" << "1234,5";
-    QTest::newRow("no format sum") << 0.1 + 0.2 << "" << "0,3";
-    QTest::newRow("no format small") << 0.00001 << "" << "1E-5";
-    QTest::newRow("no format huge") << 1e20 << "" << "1E20";
+    QTest::newRow("quantity") << 12.5 << "#####0.000"
+                              << "12,500";
+    QTest::newRow("quantity below one") << 0.25 << "#####0.000"
+                                        << "0,250";
+    QTest::newRow("quantity zero") << 0.0 << "#####0.000"
+                                   << "0,000";
+    QTest::newRow("quantity rounds") << 1.0005 << "#####0.000"
+                                     << "1,001";
+    QTest::newRow("quantity big, no grouping") << 1234567.0 << "#####0.000"
+                                               << "1234567,000";
+    QTest::newRow("value") << 1234.5 << "###0.00"
+                           << "1234,50";
+    QTest::newRow("value rounds half up") << 2.675 << "###0.00"
+                                          << "2,68";
+    QTest::newRow("value rounds 1.005") << 1.005 << "###0.00"
+                                        << "1,01";
+    QTest::newRow("value negative") << -3.1 << "###0.00"
+                                    << "-3,10";
+    QTest::newRow("value negative to zero") << -0.001 << "###0.00"
+                                            << "0,00";
+    QTest::newRow("value carry") << 9.999 << "###0.00"
+                                 << "10,00";
+    QTest::newRow("grouped") << 1234.5 << "#,##0.00"
+                             << "1.234,50";
+    QTest::newRow("grouped millions") << 1234567.891 << "#,##0.00"
+                                      << "1.234.567,89";
+    QTest::newRow("grouped small") << 12.0 << "#,##0.00"
+                                   << "12,00";
+    QTest::newRow("grouped negative") << -1000.0 << "#,##0.00"
+                                      << "-1.000,00";
+    QTest::newRow("optional decimals") << 1.5 << "0.##"
+                                       << "1,5";
+    QTest::newRow("optional decimals integral") << 2.0 << "0.##"
+                                                << "2";
+    QTest::newRow("literal text") << 5.0 << "R$ #,##0.00"
+                                  << "R$ 5,00";
+    QTest::newRow("negative section") << -5.0 << "0.00;(0.00)"
+                                      << "(5,00)";
+    QTest::newRow("zero section") << 0.0 << "0.00;-0.00;\"zero\""
+                                  << "zero";
+    QTest::newRow("no format") << 1234.5 << ""
+                               << "1234,5";
+    QTest::newRow("no format sum") << 0.1 + 0.2 << ""
+                                   << "0,3";
+    QTest::newRow("no format small") << 0.00001 << ""
+                                     << "1E-5";
+    QTest::newRow("no format huge") << 1e20 << ""
+                                    << "1E20";
 }
 
 void TestFieldText::formatFloat() {
@@ -89,18 +113,54 @@ void TestFieldText::masks_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("formatted");
     QTest::addColumn<QString>("valueBack");
-    QTest::newRow("branch") << ">aaaa;0; " << "ab1" << "AB1" << "AB1";
-    QTest::newRow("branch full") << ">aaaa;0; " << "0001" << "0001" << "0001";
-    QTest::newRow("warehouse") << ">aaaaaa;0; " << "alm01x" << "ALM01X" << "ALM01X";
-    QTest::newRow("document number") << "9999999;0; " << "123" << "123" << "123";
-    QTest::newRow("CNPJ") << "99.999.999/9999-99;0;_" << "11222333000181" << "11.222.333/0001-81" << "11222333000181";
-    QTest::newRow("CNPJ partial") << "99.999.999/9999-99;0;_" << "1122" << "11.22_.___/____-__" << "1122";
-    QTest::newRow("CPF") << "999.999.999-99;0;_" << "12345678909" << "123.456.789-09" << "12345678909";
-    QTest::newRow("value saved with literals") << "99/99/9999;1;_" << "18/12/2026" << "18/12/2026" << "18/12/2026";
-    QTest::newRow("lower case") << "<llll;0; " << "ABcD" << "abcd" << "abcd";
-    QTest::newRow("case switched off") << ">l<>l;0; " << "ab" << "Ab" << "Ab";
-    QTest::newRow("escaped literal") << "\\A-99;0;_" << "12" << "A-12" << "12";
-    QTest::newRow("no mask") << "" << "free text" << "free text" << "free text";
+    QTest::newRow("branch") << ">aaaa;0; "
+                            << "ab1"
+                            << "AB1"
+                            << "AB1";
+    QTest::newRow("branch full") << ">aaaa;0; "
+                                 << "0001"
+                                 << "0001"
+                                 << "0001";
+    QTest::newRow("warehouse") << ">aaaaaa;0; "
+                               << "alm01x"
+                               << "ALM01X"
+                               << "ALM01X";
+    QTest::newRow("document number") << "9999999;0; "
+                                     << "123"
+                                     << "123"
+                                     << "123";
+    QTest::newRow("CNPJ") << "99.999.999/9999-99;0;_"
+                          << "11222333000181"
+                          << "11.222.333/0001-81"
+                          << "11222333000181";
+    QTest::newRow("CNPJ partial") << "99.999.999/9999-99;0;_"
+                                  << "1122"
+                                  << "11.22_.___/____-__"
+                                  << "1122";
+    QTest::newRow("CPF") << "999.999.999-99;0;_"
+                         << "12345678909"
+                         << "123.456.789-09"
+                         << "12345678909";
+    QTest::newRow("value saved with literals") << "99/99/9999;1;_"
+                                               << "18/12/2026"
+                                               << "18/12/2026"
+                                               << "18/12/2026";
+    QTest::newRow("lower case") << "<llll;0; "
+                                << "ABcD"
+                                << "abcd"
+                                << "abcd";
+    QTest::newRow("case switched off") << ">l<>l;0; "
+                                       << "ab"
+                                       << "Ab"
+                                       << "Ab";
+    QTest::newRow("escaped literal") << "\\A-99;0;_"
+                                     << "12"
+                                     << "A-12"
+                                     << "12";
+    QTest::newRow("no mask") << ""
+                             << "free text"
+                             << "free text"
+                             << "free text";
 }
 
 void TestFieldText::masks() {
@@ -116,10 +176,18 @@ void TestFieldText::maskedTextToValue_data() {
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("value");
-    QTest::newRow("blank CNPJ") << "99.999.999/9999-99;0;_" << "__.___.___/____-__" << "";
-    QTest::newRow("typed without literals") << "999.999.999-99;0;_" << "12345678909" << "12345678909";
-    QTest::newRow("branch with blanks") << ">aaaa;0; " << "ab  " << "AB";
-    QTest::newRow("blank date saved with literals") << "99/99/9999;1;_" << "__/__/____" << "";
+    QTest::newRow("blank CNPJ") << "99.999.999/9999-99;0;_"
+                                << "__.___.___/____-__"
+                                << "";
+    QTest::newRow("typed without literals") << "999.999.999-99;0;_"
+                                            << "12345678909"
+                                            << "12345678909";
+    QTest::newRow("branch with blanks") << ">aaaa;0; "
+                                        << "ab  "
+                                        << "AB";
+    QTest::newRow("blank date saved with literals") << "99/99/9999;1;_"
+                                                    << "__/__/____"
+                                                    << "";
 }
 
 void TestFieldText::maskedTextToValue() {
@@ -132,10 +200,14 @@ void TestFieldText::maskedTextToValue() {
 void TestFieldText::qtInputMask_data() {
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QString>("qt");
-    QTest::newRow("branch") << ">aaaa;0; " << ">nnnn; ";
-    QTest::newRow("CNPJ") << "99.999.999/9999-99;0;_" << "00.000.000/0000-00;_";
-    QTest::newRow("required digits and letters") << "00LL;0;_" << "99AA;_";
-    QTest::newRow("special literal escaped") << "99\\A;0;_" << "00\\A;_";
+    QTest::newRow("branch") << ">aaaa;0; "
+                            << ">nnnn; ";
+    QTest::newRow("CNPJ") << "99.999.999/9999-99;0;_"
+                          << "00.000.000/0000-00;_";
+    QTest::newRow("required digits and letters") << "00LL;0;_"
+                                                 << "99AA;_";
+    QTest::newRow("special literal escaped") << "99\\A;0;_"
+                                             << "00\\A;_";
 }
 
 void TestFieldText::qtInputMask() {

@@ -28,7 +28,9 @@ private slots:
 };
 
 namespace {
-Field &f(ClientDataSet &ds, const char *name) { return ds.fieldByName(QString::fromLatin1(name)); }
+Field &f(ClientDataSet &ds, const char *name) {
+    return ds.fieldByName(QString::fromLatin1(name));
+}
 } // namespace
 
 void TestFieldValues::setterOutsideEditRefused() {
@@ -40,7 +42,8 @@ void TestFieldValues::setterOutsideEditRefused() {
         f(ds, "NMITEM").setAsString(QStringLiteral("x"));
         QFAIL("assignment in browse state accepted");
     } catch (const est::Error &e) {
-        QCOMPARE(e.message(), QStringLiteral("cdsItens: Conjunto de dados não está em modo de edição ou inserção"));
+        QCOMPARE(e.message(),
+                 QStringLiteral("cdsItens: Conjunto de dados não está em modo de edição ou inserção"));
     }
     QCOMPARE(f(ds, "NMITEM").asString(), QStringLiteral("Item 1"));
     QCOMPARE(ds.changeCount(), 0);
@@ -51,10 +54,12 @@ void TestFieldValues::rangeCheck_data() {
     QTest::addColumn<QString>("error");
     QTest::newRow("inside") << 10.0 << "";
     QTest::newRow("the maximum itself") << 999999999.0 << "";
-    QTest::newRow("above") << 1000000000.0
-                           << "1000000000 não é um valor válido para o campo 'Quantidade'. O valor máximo permitido é 999999999";
-    QTest::newRow("below the minimum") << -1.0
-                                       << "-1 não é um valor válido para o campo 'Quantidade'. O intervalo permitido é de 0 a 999999999";
+    QTest::newRow("above")
+        << 1000000000.0
+        << "1000000000 não é um valor válido para o campo 'Quantidade'. O valor máximo permitido é 999999999";
+    QTest::newRow("below the minimum")
+        << -1.0
+        << "-1 não é um valor válido para o campo 'Quantidade'. O intervalo permitido é de 0 a 999999999";
 }
 
 void TestFieldValues::rangeCheck() {
@@ -136,15 +141,23 @@ void TestFieldValues::setText_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QVariant>("expected"); // a null QVariant: the field becomes null
-    QTest::newRow("float pt-BR") << "QTITEM" << "1.234,5" << true << QVariant(1234.5);
-    QTest::newRow("float empty is null") << "QTITEM" << "" << true << QVariant();
-    QTest::newRow("float letters") << "QTITEM" << "abc" << false << QVariant();
-    QTest::newRow("date") << "DTITEM" << "18/12/2026" << true << QVariant(QDateTime(QDate(2026, 12, 18), QTime(0, 0)));
-    QTest::newRow("date with time") << "DTITEM" << "18/12/2026 10:30" << true
+    QTest::newRow("float pt-BR") << "QTITEM"
+                                 << "1.234,5" << true << QVariant(1234.5);
+    QTest::newRow("float empty is null") << "QTITEM"
+                                         << "" << true << QVariant();
+    QTest::newRow("float letters") << "QTITEM"
+                                   << "abc" << false << QVariant();
+    QTest::newRow("date") << "DTITEM"
+                          << "18/12/2026" << true << QVariant(QDateTime(QDate(2026, 12, 18), QTime(0, 0)));
+    QTest::newRow("date with time") << "DTITEM"
+                                    << "18/12/2026 10:30" << true
                                     << QVariant(QDateTime(QDate(2026, 12, 18), QTime(10, 30)));
-    QTest::newRow("date blank editor") << "DTITEM" << "  /  /    " << true << QVariant();
-    QTest::newRow("date impossible") << "DTITEM" << "31/02/2026" << false << QVariant();
-    QTest::newRow("string empty stays empty") << "NMITEM" << "" << true << QVariant(QString(""));
+    QTest::newRow("date blank editor") << "DTITEM"
+                                       << "  /  /    " << true << QVariant();
+    QTest::newRow("date impossible") << "DTITEM"
+                                     << "31/02/2026" << false << QVariant();
+    QTest::newRow("string empty stays empty") << "NMITEM"
+                                              << "" << true << QVariant(QString(""));
 }
 
 void TestFieldValues::setText() {
@@ -196,7 +209,8 @@ void TestFieldValues::textHandlers() {
     Field &status = f(ds, "IDSTATUS");
     status.onGetText = [](Field &fld, QString &text, bool display) {
         if (display)
-            text = fld.asString() == QLatin1String("D") ? QStringLiteral("Excluído") : QStringLiteral("Ativo");
+            text =
+                fld.asString() == QLatin1String("D") ? QStringLiteral("Excluído") : QStringLiteral("Ativo");
         else
             text = fld.asString();
     };
@@ -228,8 +242,8 @@ static void addDescCalc(ClientDataSet &ds, int *calls = nullptr) {
         const QDateTime dt = d.fieldByName(QStringLiteral("DTITEM")).asDateTime();
         const QString date = dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd/MM/yyyy"))
                                                       : dt.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-        d.fieldByName(QStringLiteral("DTDESC")).setAsString(date + QStringLiteral(" - ") +
-                                                            d.fieldByName(QStringLiteral("NMITEM")).asString());
+        d.fieldByName(QStringLiteral("DTDESC"))
+            .setAsString(date + QStringLiteral(" - ") + d.fieldByName(QStringLiteral("NMITEM")).asString());
     };
 }
 
@@ -314,15 +328,18 @@ void TestFieldValues::locate_data() {
     QTest::newRow("exact") << "NMITEM" << QVariantList{"Ação Ferro"} << false << false << 2;
     QTest::newRow("exact, other case") << "NMITEM" << QVariantList{"ação ferro"} << false << false << -1;
     QTest::newRow("case-insensitive accents") << "NMITEM" << QVariantList{"AÇÃO FERRO"} << true << false << 2;
-    QTest::newRow("case-insensitive ascii") << "NMITEM" << QVariantList{"PARAFUSO SEXTAVADO"} << true << false << 0;
+    QTest::newRow("case-insensitive ascii")
+        << "NMITEM" << QVariantList{"PARAFUSO SEXTAVADO"} << true << false << 0;
     QTest::newRow("ascii key, longer row") << "NMITEM" << QVariantList{"parafuso"} << true << false << -1;
     QTest::newRow("partial") << "NMITEM" << QVariantList{"Para"} << false << true << 0;
     QTest::newRow("partial case-insensitive") << "NMITEM" << QVariantList{"porca"} << true << true << 1;
     QTest::newRow("partial is not a full match") << "NMITEM" << QVariantList{"Para"} << false << false << -1;
     QTest::newRow("two keys") << "CDITEM;QTITEM" << QVariantList{"0003", 4.5} << false << false << 2;
-    QTest::newRow("two keys, one wrong") << "CDITEM;QTITEM" << QVariantList{"0003", 4.0} << false << false << -1;
+    QTest::newRow("two keys, one wrong")
+        << "CDITEM;QTITEM" << QVariantList{"0003", 4.0} << false << false << -1;
     QTest::newRow("float key given as text") << "QTITEM" << QVariantList{"3"} << false << false << 1;
-    QTest::newRow("date key") << "DTITEM" << QVariantList{QDateTime(QDate(2026, 1, 2), QTime(0, 0))} << false << false << 1;
+    QTest::newRow("date key") << "DTITEM" << QVariantList{QDateTime(QDate(2026, 1, 2), QTime(0, 0))} << false
+                              << false << 1;
     QTest::newRow("null key") << "QTITEM" << QVariantList{QVariant()} << false << false << 3;
     QTest::newRow("key the field cannot hold") << "QTITEM" << QVariantList{"abc"} << false << false << -1;
 }

@@ -52,9 +52,11 @@ void TestPacket::roundTrip_data() {
     QTest::addColumn<FieldKind>("kind");
     QTest::addColumn<QVariant>("value");
     QTest::newRow("string plain") << FieldKind::String << QVariant(QStringLiteral("CDFILIAL 0001"));
-    QTest::newRow("string accents") << FieldKind::String << QVariant(QStringLiteral("Lançamento nº 7 — ação"));
+    QTest::newRow("string accents") << FieldKind::String
+                                    << QVariant(QStringLiteral("Lançamento nº 7 — ação"));
     QTest::newRow("string escapes") << FieldKind::String << QVariant(QStringLiteral("a\"b\\c\n\t\x01/"));
-    QTest::newRow("string astral") << FieldKind::String << QVariant(QString::fromUtf8("caixa \xF0\x9F\x93\xA6"));
+    QTest::newRow("string astral") << FieldKind::String
+                                   << QVariant(QString::fromUtf8("caixa \xF0\x9F\x93\xA6"));
     QTest::newRow("string empty is not null") << FieldKind::String << QVariant(QString(""));
     QTest::newRow("string null") << FieldKind::String << QVariant();
     QTest::newRow("integer big") << FieldKind::Integer << QVariant::fromValue<qint64>(4611686018427387903LL);
@@ -68,8 +70,10 @@ void TestPacket::roundTrip_data() {
     QTest::newRow("float integral") << FieldKind::Float << QVariant(1000.0);
     QTest::newRow("float negative") << FieldKind::Float << QVariant(-2.675);
     QTest::newRow("float null") << FieldKind::Float << QVariant();
-    QTest::newRow("date midnight") << FieldKind::DateTime << QVariant(QDateTime(QDate(2026, 12, 18), QTime(0, 0)));
-    QTest::newRow("date with ms") << FieldKind::DateTime << QVariant(QDateTime(QDate(2026, 2, 28), QTime(23, 59, 58, 7)));
+    QTest::newRow("date midnight") << FieldKind::DateTime
+                                   << QVariant(QDateTime(QDate(2026, 12, 18), QTime(0, 0)));
+    QTest::newRow("date with ms") << FieldKind::DateTime
+                                  << QVariant(QDateTime(QDate(2026, 2, 28), QTime(23, 59, 58, 7)));
     QTest::newRow("zero date") << FieldKind::DateTime << QVariant(est::zeroDate());
     QTest::newRow("boolean true") << FieldKind::Boolean << QVariant(true);
     QTest::newRow("boolean false") << FieldKind::Boolean << QVariant(false);
@@ -104,23 +108,28 @@ void TestPacket::wireShape() {
                 {QStringLiteral("VRNOTAFISC"), FieldKind::Float, 0},
                 {QStringLiteral("QTITENS"), FieldKind::Integer, 0},
                 {QStringLiteral("IDOK"), FieldKind::Boolean, 0}};
-    p.rows = {{QStringLiteral("0001"), QDateTime(QDate(2026, 12, 18), QTime(0, 0)), 1234.5, QVariant::fromValue<qint64>(3), true},
+    p.rows = {{QStringLiteral("0001"), QDateTime(QDate(2026, 12, 18), QTime(0, 0)), 1234.5,
+               QVariant::fromValue<qint64>(3), true},
               {QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}};
-    QCOMPARE(est::packetToJsonText(p),
-             QByteArray(R"({"fields":[{"name":"CDFILIAL","type":"string","size":4},{"name":"DTLANCESTQ","type":"datetime"},)"
-                        R"({"name":"VRNOTAFISC","type":"float"},{"name":"QTITENS","type":"integer"},{"name":"IDOK","type":"boolean"}],)"
-                        R"("rows":[["0001","2026-12-18T00:00:00.000",1234.5,3,true],[null,null,null,null,null]]})"));
+    QCOMPARE(
+        est::packetToJsonText(p),
+        QByteArray(
+            R"({"fields":[{"name":"CDFILIAL","type":"string","size":4},{"name":"DTLANCESTQ","type":"datetime"},)"
+            R"({"name":"VRNOTAFISC","type":"float"},{"name":"QTITENS","type":"integer"},{"name":"IDOK","type":"boolean"}],)"
+            R"("rows":[["0001","2026-12-18T00:00:00.000",1234.5,3,true],[null,null,null,null,null]]})"));
 }
 
 void TestPacket::zeroDateIsExact() {
     QCOMPARE(est::dateToWire(est::zeroDate()), QStringLiteral("1899-12-30T00:00:00.000"));
     QVERIFY(est::isZeroDate(est::dateFromWire(QStringLiteral("1899-12-30T00:00:00.000"))));
     QVERIFY(!est::isZeroDate(est::dateFromWire(QStringLiteral("1899-12-30T00:00:00.001"))));
-    QVERIFY(est::packetToJsonText(onePacket(FieldKind::DateTime, est::zeroDate())).contains("\"1899-12-30T00:00:00.000\""));
+    QVERIFY(est::packetToJsonText(onePacket(FieldKind::DateTime, est::zeroDate()))
+                .contains("\"1899-12-30T00:00:00.000\""));
 }
 
 void TestPacket::rowsBeforeFields() {
-    const QByteArray text = R"({"rows":[["a",1.5]],"extra":{"x":[1,2]},"fields":[{"name":"A","type":"string","size":2,"label":"x"},{"name":"B","type":"float"}]})";
+    const QByteArray text =
+        R"({"rows":[["a",1.5]],"extra":{"x":[1,2]},"fields":[{"name":"A","type":"string","size":2,"label":"x"},{"name":"B","type":"float"}]})";
     const Packet p = est::packetFromJsonText(text);
     QCOMPARE(p.fields.size(), 2);
     QCOMPARE(p.rows.at(0).at(0).toString(), QStringLiteral("a"));
@@ -133,19 +142,35 @@ void TestPacket::malformed_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<bool>("validJson"); // then the QJsonObject codec must refuse it too
     QTest::newRow("no fields") << QByteArray(R"({"rows":[]})") << true;
-    QTest::newRow("unknown type") << QByteArray(R"({"fields":[{"name":"A","type":"money"}],"rows":[]})") << true;
+    QTest::newRow("unknown type") << QByteArray(R"({"fields":[{"name":"A","type":"money"}],"rows":[]})")
+                                  << true;
     QTest::newRow("nameless field") << QByteArray(R"({"fields":[{"type":"string"}],"rows":[]})") << true;
-    QTest::newRow("short row") << QByteArray(R"({"fields":[{"name":"A","type":"string"},{"name":"B","type":"string"}],"rows":[["x"]]})") << true;
-    QTest::newRow("long row") << QByteArray(R"({"fields":[{"name":"A","type":"string"}],"rows":[["x","y"]]})") << true;
-    QTest::newRow("string for float") << QByteArray(R"({"fields":[{"name":"A","type":"float"}],"rows":[["1,5"]]})") << true;
-    QTest::newRow("number for string") << QByteArray(R"({"fields":[{"name":"A","type":"string"}],"rows":[[15]]})") << true;
-    QTest::newRow("fraction for integer") << QByteArray(R"({"fields":[{"name":"A","type":"integer"}],"rows":[[1.5]]})") << true;
-    QTest::newRow("month 13") << QByteArray(R"({"fields":[{"name":"A","type":"datetime"}],"rows":[["2026-13-01T00:00:00.000"]]})") << true;
-    QTest::newRow("30 February") << QByteArray(R"({"fields":[{"name":"A","type":"datetime"}],"rows":[["2026-02-30T00:00:00.000"]]})") << true;
-    QTest::newRow("date in another form") << QByteArray(R"({"fields":[{"name":"A","type":"datetime"}],"rows":[["18/12/2026"]]})") << true;
+    QTest::newRow("short row")
+        << QByteArray(
+               R"({"fields":[{"name":"A","type":"string"},{"name":"B","type":"string"}],"rows":[["x"]]})")
+        << true;
+    QTest::newRow("long row") << QByteArray(R"({"fields":[{"name":"A","type":"string"}],"rows":[["x","y"]]})")
+                              << true;
+    QTest::newRow("string for float")
+        << QByteArray(R"({"fields":[{"name":"A","type":"float"}],"rows":[["1,5"]]})") << true;
+    QTest::newRow("number for string")
+        << QByteArray(R"({"fields":[{"name":"A","type":"string"}],"rows":[[15]]})") << true;
+    QTest::newRow("fraction for integer")
+        << QByteArray(R"({"fields":[{"name":"A","type":"integer"}],"rows":[[1.5]]})") << true;
+    QTest::newRow("month 13")
+        << QByteArray(R"({"fields":[{"name":"A","type":"datetime"}],"rows":[["2026-13-01T00:00:00.000"]]})")
+        << true;
+    QTest::newRow("30 February")
+        << QByteArray(R"({"fields":[{"name":"A","type":"datetime"}],"rows":[["2026-02-30T00:00:00.000"]]})")
+        << true;
+    QTest::newRow("date in another form")
+        << QByteArray(R"({"fields":[{"name":"A","type":"datetime"}],"rows":[["18/12/2026"]]})") << true;
     QTest::newRow("text after the packet") << QByteArray(R"({"fields":[],"rows":[]} x)") << false;
-    QTest::newRow("unterminated string") << QByteArray(R"({"fields":[{"name":"A","type":"string"}],"rows":[["abc]]})") << false;
-    QTest::newRow("bad escape") << QByteArray(R"({"fields":[{"name":"A","type":"string"}],"rows":[["a\qb"]]})") << false;
+    QTest::newRow("unterminated string")
+        << QByteArray(R"({"fields":[{"name":"A","type":"string"}],"rows":[["abc]]})") << false;
+    QTest::newRow("bad escape") << QByteArray(
+                                       R"({"fields":[{"name":"A","type":"string"}],"rows":[["a\qb"]]})")
+                                << false;
     QTest::newRow("not json") << QByteArray("fields") << false;
 }
 
@@ -165,13 +190,16 @@ void TestPacket::malformed() {
 
 void TestPacket::deltaRoundTrip() {
     est::Delta d;
-    d.fields = {{QStringLiteral("CDITEM"), FieldKind::String, 4}, {QStringLiteral("QTITEM"), FieldKind::Float, 0}};
-    d.changes = {{est::DeltaChange::Op::Insert, {}, {QStringLiteral("0001"), 0.1}},
-                 {est::DeltaChange::Op::Update, {QStringLiteral("0002"), 2.0}, {QStringLiteral("0002"), QVariant()}},
-                 {est::DeltaChange::Op::Delete, {QStringLiteral("0003"), 3.25}, {}}};
+    d.fields = {{QStringLiteral("CDITEM"), FieldKind::String, 4},
+                {QStringLiteral("QTITEM"), FieldKind::Float, 0}};
+    d.changes = {
+        {est::DeltaChange::Op::Insert, {}, {QStringLiteral("0001"), 0.1}},
+        {est::DeltaChange::Op::Update, {QStringLiteral("0002"), 2.0}, {QStringLiteral("0002"), QVariant()}},
+        {est::DeltaChange::Op::Delete, {QStringLiteral("0003"), 3.25}, {}}};
     const QJsonObject o = est::deltaToJson(d);
-    QCOMPARE(o.value(QStringLiteral("changes")).toArray().at(0).toObject().value(QStringLiteral("op")).toString(),
-             QStringLiteral("insert"));
+    QCOMPARE(
+        o.value(QStringLiteral("changes")).toArray().at(0).toObject().value(QStringLiteral("op")).toString(),
+        QStringLiteral("insert"));
     QVERIFY(!o.value(QStringLiteral("changes")).toArray().at(0).toObject().contains(QStringLiteral("old")));
     QVERIFY(!o.value(QStringLiteral("changes")).toArray().at(2).toObject().contains(QStringLiteral("new")));
     const est::Delta back = est::deltaFromJson(QJsonDocument::fromJson(QJsonDocument(o).toJson()).object());
@@ -183,7 +211,8 @@ void TestPacket::deltaRoundTrip() {
         QCOMPARE(back.changes[i].newValues, d.changes[i].newValues);
     }
     QJsonObject bad = o;
-    bad.insert(QStringLiteral("changes"), QJsonArray{QJsonObject{{QStringLiteral("op"), QStringLiteral("upsert")}}});
+    bad.insert(QStringLiteral("changes"),
+               QJsonArray{QJsonObject{{QStringLiteral("op"), QStringLiteral("upsert")}}});
     QVERIFY_THROWS_EXCEPTION(est::Error, est::deltaFromJson(bad));
 }
 
