@@ -57,8 +57,20 @@ struct Session {
     }
 };
 
+std::map<QString, std::unique_ptr<Session>> sessions;
+
+// Database connections must close while the drivers are still loaded.
+void closeSessions() {
+    QStringList names;
+    for (auto &[engine, ss] : sessions)
+        if (ss->db.isValid())
+            names << ss->db.connectionName();
+    sessions.clear();
+    for (const QString &n : names)
+        QSqlDatabase::removeDatabase(n);
+}
+
 Session *session(const QString &engine) {
-    static std::map<QString, std::unique_ptr<Session>> sessions;
     auto &slot = sessions[engine];
     if (slot)
         return slot.get();
@@ -167,6 +179,7 @@ Q_DECLARE_METATYPE(Expect)
 class TstReadMethods : public QObject {
     Q_OBJECT
 private slots:
+    void cleanupTestCase() { closeSessions(); }
     void stockParameters_data() { test::addEngineRows(); }
     void stockParameters();
     void entryList_data();
