@@ -26,6 +26,7 @@ private slots:
     void afterEventThrowKeepsOperation();
     void dataSourceSignals();
     void disabledControlsRefreshOnce();
+    void sourceAndDatasetMayGoInAnyOrder();
     void updateRecordLetsControlsWriteBeforePost();
 };
 
@@ -273,6 +274,19 @@ void TestDatasetEvents::disabledControlsRefreshOnce() {
     QCOMPARE(state.count(), 1);
     QCOMPARE(layout.count(), 1);
     QCOMPARE(data.count(), 1);
+}
+
+void TestDatasetEvents::sourceAndDatasetMayGoInAnyOrder() {
+    auto ds = std::make_unique<ClientDataSet>();
+    fixture::loadItems(*ds, 2);
+    est::DataSource kept(ds.get());
+    { est::DataSource gone(ds.get()); }
+    QSignalSpy data(&kept, &est::DataSource::dataChanged);
+    ds->next(); // only the living source hears of it
+    QCOMPARE(data.count(), 1);
+    ds.reset();
+    QCOMPARE(kept.dataSet(), nullptr);
+    QCOMPARE(kept.state(), DataSetState::Inactive);
 }
 
 void TestDatasetEvents::updateRecordLetsControlsWriteBeforePost() {

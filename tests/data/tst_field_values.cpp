@@ -23,6 +23,8 @@ private slots:
     void calculatedFieldThroughValueAt();
     void calculatedFieldFollowsEdits();
     void cursorWalk();
+    void setRecNoAcrossADroppedInsert();
+    void calculationWritesOnlyCalculatedFields();
     void locate_data();
     void locate();
 };
@@ -317,6 +319,44 @@ void TestFieldValues::cursorWalk() {
     QCOMPARE(ds.recordCount(), 4);
     QCOMPARE(ds.valueAt(2, 0).toString(), QStringLiteral("0099"));
     QCOMPARE(ds.updateStatusAt(2), est::UpdateStatus::Inserted);
+}
+
+void TestFieldValues::setRecNoAcrossADroppedInsert() {
+    ClientDataSet ds;
+    fixture::loadItems(ds, 4);
+    ds.next();
+    ds.insert(); // untouched, shown as row 1
+    QCOMPARE(ds.valueAt(3, 0).toString(), QStringLiteral("0003"));
+    ds.setRecNo(3); // the row shown there, though dropping the insert shifts it up
+    QCOMPARE(ds.state(), est::DataSetState::Browse);
+    QCOMPARE(ds.recordCount(), 4);
+    QCOMPARE(f(ds, "CDITEM").asString(), QStringLiteral("0003"));
+    QCOMPARE(ds.recNo(), 2);
+}
+
+void TestFieldValues::calculationWritesOnlyCalculatedFields() {
+    ClientDataSet ds;
+    QList<est::FieldSpec> specs = fixture::itemFields();
+    est::FieldSpec calc = fixture::spec(QStringLiteral("TOTAL"), est::FieldKind::Float);
+    calc.calculated = true;
+    specs.append(calc);
+    ds.addFields(specs);
+    bool refused = false;
+    ds.onCalcFields = [&](ClientDataSet &d) {
+        try {
+            d.fieldByName(QStringLiteral("QTITEM")).setAsFloat(1);
+        } catch (const est::Error &) {
+            refused = true;
+        }
+        d.fieldByName(QStringLiteral("TOTAL"))
+            .setAsFloat(d.fieldByName(QStringLiteral("QTITEM")).asFloat() * 2);
+    };
+    ds.setData(fixture::itemPacket(2));
+    QVERIFY(refused);
+    QCOMPARE(f(ds, "QTITEM").asFloat(), 1.5);
+    QCOMPARE(f(ds, "TOTAL").asFloat(), 3.0);
+    QCOMPARE(ds.valueAt(1, f(ds, "TOTAL").index()).toDouble(), 6.0);
+    QCOMPARE(ds.changeCount(), 0);
 }
 
 void TestFieldValues::locate_data() {
