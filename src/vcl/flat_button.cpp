@@ -44,7 +44,7 @@ void FlatButton::updateLook() {
 }
 
 void FlatButton::Click() {
-    if (isEnabled() && isVisible())
+    if (isEnabled())
         click();
 }
 

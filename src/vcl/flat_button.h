@@ -27,7 +27,7 @@ public:
     void setPersonal(bool on);
     bool isPersonal() const { return m_personal; }
 
-    // As a click by the operator (nothing when disabled or hidden).
+    // As a click by the operator (nothing when disabled).
     void Click();
 
 private:
