@@ -1,14 +1,14 @@
 #pragma once
 // A new, empty database on one engine, removed again when the object goes:
-//   sqlite      a file in a temporary folder (always available)
+//   sqlite      a new file in the temporary folder (always available)
 //   postgresql  CREATE DATABASE on the cluster of EST_TEST_PG_URL (+ EST_TEST_PG_PASSWORD)
 //   firebird    a new .fdb next to the database of EST_TEST_FB_URL (+ EST_TEST_FB_PASSWORD)
 // scripts/test.sh starts the PostgreSQL and Firebird servers and sets those
 // variables; without them only "sqlite" is available.
+#include "db/connection.h"
+
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
-#include <memory>
 
 namespace est::test {
 
@@ -34,12 +34,10 @@ public:
 
 private:
     QString m_engine;
+    DbSettings m_settings;
+    bool m_created = false;
     QString m_url;
     QString m_password;
-    QString m_name;   // PostgreSQL database name or Firebird file path
-    QString m_server; // PostgreSQL base URL or Firebird "host/port"
-    QString m_user;
-    std::unique_ptr<QTemporaryDir> m_dir;
     QString m_error;
 };
 
