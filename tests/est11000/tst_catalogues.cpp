@@ -2,22 +2,13 @@
 // stored, and lookups that ignore letter case.
 #include "shell/catalogues.h"
 
+#include "suite/messages.h"
+
 #include <QtTest>
 
 using namespace est11000;
 
 namespace {
-
-// Text of a key, letter case ignored; null when absent.
-QString lookup(const QStringList &lines, const QString &key)
-{
-    for (const QString &line : lines) {
-        const qsizetype bar = line.indexOf(u'|');
-        if (line.left(bar).compare(key, Qt::CaseInsensitive) == 0)
-            return line.mid(bar + 1);
-    }
-    return {};
-}
 
 QStringList keysOf(const QStringList &lines)
 {
@@ -65,6 +56,7 @@ void TestCatalogues::wellFormed()
     QFETCH(int, keys);
     const QStringList lines = catalogue(screen);
     QCOMPARE(lines.size(), keys);
+    QCOMPARE(est::TMessages(lines).count(), keys);
     QSet<QString> seen;
     for (const QString &line : lines) {
         QVERIFY2(line.count(u'|') == 1, qPrintable(line));
@@ -129,18 +121,17 @@ void TestCatalogues::text()
     QFETCH(QString, screen);
     QFETCH(QString, key);
     QFETCH(QString, text);
-    QCOMPARE(lookup(catalogue(screen), key), text);
+    const est::TMessages msgPadrao(catalogue(screen));
+    QVERIFY(msgPadrao.contains(key));
+    QCOMPARE(msgPadrao.Msg(key), text);
 }
 
 void TestCatalogues::monthFillsPlaceholder()
 {
-    const QStringList lines = msgPadraoEntrEstoque();
-    const QString month = lookup(lines, "3");
+    const est::TMessages msgPadrao(msgPadraoEntrEstoque());
+    const QString month = msgPadrao.Msg("3");
     QCOMPARE(month, QStringLiteral("março"));
-    QString text = lookup(lines, "LancC_Bloq");
-    QCOMPARE(text.count(QStringLiteral("%s")), 1);
-    text.replace(QStringLiteral("%s"), month);
-    QCOMPARE(text,
+    QCOMPARE(msgPadrao.Msg("LancC_Bloq", {month}),
              QStringLiteral("Operação bloqueada! Lançamento de entrada excede valor de consumo orçado para o mês de março."));
 }
 
