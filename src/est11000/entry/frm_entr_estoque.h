@@ -10,6 +10,8 @@
 //   entry/browse*.cpp, entry/control_states*.cpp, entry/header_*.cpp
 //                                  branch panel, page flow, control states, header checks
 //
+// The handlers the base form binds by name (its virtual functions) are
+// overridden here; the screen's own components are wired in the constructor.
 // Components are public, as the screen's other units (the entry filter, the
 // error viewer) reach them through frmEntrEstoque. The widgets belong to
 // the form (Qt parent); datasets, data sources, queries and connections are
@@ -168,16 +170,19 @@ public:
 
     // ---- Lifecycle (shell) ------------------------------------------------
 
-    void FormCreate();
-    void FormShow();
-    void FormActivate();
-    void FormDeactivate();
-    void FormClose(est::CloseAction &action);
+    void FormCreate() override;
+    void FormShow() override;
+    void FormActivate() override;
+    void FormDeactivate() override;
+    void FormClose(est::CloseAction &action) override;
     // The application-message hook, installed through MsgEventForm.
     void OnMessage(est::KeyMessage &message, bool &handled);
     // The display-size rule: exactly 640 x 480 keeps the designed height and
     // offers maximise; any other display takes the main window's height less 105.
     void applyDisplaySize();
+    // The host's main window (the window holding the MDI area), or this
+    // screen's own window when it runs outside a host.
+    QWidget *mainForm() const;
 
     // ---- Server access ----------------------------------------------------
 
@@ -195,12 +200,12 @@ public:
     void medCdFilialExit();
     void sbtFiltroClick();   // also mnuFiltro
     void dtsRomaEntradaStateChange();
-    void sbtProcurarClick();
-    void sbtVerificarClick();
+    void sbtProcurarClick() override;
+    void sbtVerificarClick() override;
     void cdsRomaEntradaAfterScroll();
     void cdsLanctoEstAfterScroll();
-    void pgcPadraoChanging(bool &allowChange);
-    void pgcPadraoChange(); // runs the base form's page change first
+    void pgcPadraoChanging(bool &allowChange) override;
+    void pgcPadraoChange() override; // runs the base form's page change first
 
     // ---- Control states (entry/control_states*.cpp) ----------------------
 
@@ -211,8 +216,8 @@ public:
     void ControlTabStop(bool on);
     void DisableForInsert();
     void Enable_Componentes();
-    void dtsPadraoStateChange();
-    void dbnPadraoClick();
+    void dtsPadraoStateChange() override;
+    void dbnPadraoClick() override;
 
     // ---- Header (entry/header_*.cpp) --------------------------------------
 
@@ -224,11 +229,15 @@ public:
 
     // ---- Commands with bodies elsewhere -----------------------------------
 
-    void sbtImprimirClick();
+    void sbtImprimirClick() override;
     void sbtVisualizaErrosClick(); // also mnuVisualizaErros
     void mnuVencClick();
 
 private:
+    // Key table of OnMessage, for a key-down while this screen is active.
+    void translateKey(est::KeyMessage &message, QWidget *focus);
+    void jumpToNextParent(QWidget *from, bool forward);
+
     void buildCommandBar();
     void buildBranchPanel();
     void buildFormPage();

@@ -1,0 +1,225 @@
+// The maintenance screen's lifecycle: created once, shown, activated,
+// deactivated and closed.
+#include "entry/frm_entr_estoque.h"
+
+#include "shell/module_entry.h"
+#include "shell/module_state.h"
+
+#include "suite/date_utils.h"
+#include "suite/dialogs.h"
+#include "suite/host_state.h"
+#include "suite/picture.h"
+#include "suite/search_button.h"
+#include "suite/trad.h"
+#include "vcl/data_grid.h"
+#include "vcl/edit.h"
+#include "vcl/flat_button.h"
+#include "vcl/label.h"
+#include "vcl/menus.h"
+#include "vcl/page_control.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+
+namespace est11000 {
+
+namespace {
+
+const QSize kSmallDisplay(640, 480);
+// What the screen leaves of the main window's height.
+constexpr int kHeightMargin = 105;
+
+bool smallDisplay() {
+    const QScreen *s = QGuiApplication::primaryScreen();
+    return s && s->size() == kSmallDisplay;
+}
+
+// A stock parameter of the loaded row; empty before the first load.
+QString param(const est::ClientDataSet &params, const QString &name) {
+    if (!params.active() || params.isEmpty())
+        return QString();
+    const est::Field *f = params.findField(name);
+    return f ? f->asString() : QString();
+}
+
+// The entry filter screen, when it was created (it lives until this screen closes).
+void freeFilterScreen() {
+    const auto widgets = QApplication::allWidgets();
+    for (QWidget *w : widgets)
+        if (w->objectName() == QLatin1String("frmFiltroLancEnt"))
+            delete w;
+}
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { restore(); }
+    void restore() {
+        if (active)
+            QApplication::restoreOverrideCursor();
+        active = false;
+    }
+    bool active = true;
+};
+
+} // namespace
+
+void IniProc() { CriaLancEstEntra(); }
+
+void CriaLancEstEntra() {
+    WaitCursor cursor;
+    if (!boStCriado) {
+        boFecha = false;
+        frmEntrEstoque = est::createForm<TfrmEntrEstoque>();
+        boStCriado = true;
+    }
+    if (boFecha) {
+        boStCriado = false;
+    } else {
+        TfrmEntrEstoque *f = frmEntrEstoque;
+        if (f->frame()->isVisible() && !f->frame()->isMinimized()) {
+            // Already shown: only brought up again.
+            if (QMdiSubWindow *sub = f->subWindow())
+                sub->mdiArea()->setActiveSubWindow(sub);
+            f->frame()->raise();
+            f->frame()->activateWindow();
+        } else {
+            f->showChild();
+        }
+        QWidget *frame = f->frame();
+        frame->setWindowState(Qt::WindowNoState);
+        frame->move(frame->x(), 3);
+        if (smallDisplay())
+            f->setBorderIcons(est::TfrmPadrao::biSystemMenu | est::TfrmPadrao::biMinimize |
+                              est::TfrmPadrao::biMaximize);
+        else
+            frame->resize(frame->width(), f->mainForm()->height() - kHeightMargin);
+        cursor.restore();
+    }
+    if (est::ModuFili())
+        frmEntrEstoque->Vd_Filial(true);
+}
+
+void TfrmEntrEstoque::applyDisplaySize() {
+    if (smallDisplay()) {
+        setBorderIcons(biSystemMenu | biMinimize | biMaximize);
+        frame()->setWindowState(Qt::WindowNoState);
+    } else {
+        frame()->resize(frame()->width(), mainForm()->height() - kHeightMargin);
+    }
+}
+
+void TfrmEntrEstoque::FormCreate() {
+    // 1. The data-changing commands follow the host's personalisation.
+    for (est::FlatButton *b : {sbtIncluir, sbtAlterar, sbtExcluir, sbtConfirmar})
+        b->setPersonal(est::GetPersonal(3) == QLatin1String("S"));
+    for (est::MenuItem *m : {mnuIncluir, mnuAlterar, mnuExcluir, mnuConfirmar})
+        m->setPersonal(est::GetPersonal(3) == QLatin1String("S"));
+    // 2.
+    est::Trad(this);
+    // 3. The stock connection first, then the entry connection.
+    {
+        est::ActiveShowAvi(mainForm(), est::aviConnect);
+        struct Hide {
+            ~Hide() { est::DeactiveShowAvi(); }
+        } hide;
+        netEstoque.open();
+        netEntrEstoque.open();
+    }
+    update();
+    // 4.
+    boPrimVez = true;
+    boFiFilNCtrlEstq = false;
+    boClose = false;
+    // 5. The "OK" column waits aside until errors are shown.
+    if (dbgItens->columns().count() >= 7) {
+        delete Coluna;
+        Coluna = new est::GridColumn(dbgItens->columns()[6]);
+        dbgItens->columns().remove(6);
+    }
+    // 6.
+    for (est::FlatButton *b : {sbtIncluir, sbtAlterar, sbtExcluir, sbtOrdenar, sbtCancelar, sbtConfirmar})
+        b->setEnabled(false);
+    // 7.
+    const QString productPicture = est::DBPict(0);
+    cdsItensEst.fieldByName(QStringLiteral("CDARVPROD")).setEditMask(productPicture);
+    cdsProduto.fieldByName(QStringLiteral("CDARVPROD")).setEditMask(productPicture);
+    cdsContaPagar.fieldByName(QStringLiteral("DTORIGVENPAG")).setEditMask(est::DateMask());
+    // 8.
+    stDestReme = QStringLiteral("J");
+    medCdFilial->clear();
+    edtNmFilial->clear();
+    pgcPadrao->setActivePage(tshFolhaDados);
+    delete dbpProduto;
+    dbpProduto = new est::TDBPicture(productPicture);
+    // 9. Normally the parameters are not loaded yet: both tests see empty values.
+    tshVencimento->setEnabled(tshFormulario->isEnabled() &&
+                              param(cdsParamEstoque, QStringLiteral("IDTRATAVENC")) != QLatin1String("N"));
+    mnuVenc->setEnabled(tshVencimento->isEnabled());
+    if (param(cdsParamEstoque, QStringLiteral("IDCONSFORNFJ")) == QLatin1String("N")) {
+        btpFornecedor->setEnabled(false);
+        btpFornecedor->SetAssociate(nullptr);
+    }
+    // 10.
+    applyDisplaySize();
+    // 11. The error rows take the fields of whatever packet comes.
+    cdsErrosLanc.close();
+    cdsErrosLanc.clearFields();
+    cdsErrosLanc.createDataSet();
+    boAlteracao = true;
+}
+
+void TfrmEntrEstoque::FormShow() {
+    const bool free = !est::ModuFili();
+    lblFilial->setEnabled(free);
+    medCdFilial->setEnabled(free);
+    btpFilial->setEnabled(free);
+    medCdFilial->setText(est::FiliProc());
+    est::setMsgEventForm([this](est::KeyMessage &m, bool &handled) { OnMessage(m, handled); }, this);
+    if (!free)
+        return;
+    qryFilial.close();
+    qryFilial.setParam(QStringLiteral("P_CDFILIAL"), est::FiliProc());
+    qryFilial.open();
+    edtNmFilial->setText(qryFilial.asString(QStringLiteral("NMFILIAL")));
+    GetParamEstoque(medCdFilial->text(), QStringLiteral("E"), QStringLiteral("10"));
+}
+
+void TfrmEntrEstoque::FormActivate() {
+    update();
+    qryFilial.open();
+    if (!boPrimVez)
+        return;
+    boPrimVez = false;
+    if (smallDisplay()) {
+        frame()->setWindowState(Qt::WindowNoState);
+        update();
+    }
+    if (est::ModuFili() && (!cdsLanctoEst.active() || cdsLanctoEst.isEmpty())) {
+        Vd_Filial(false);
+        panFiltroExit();
+    }
+}
+
+void TfrmEntrEstoque::FormDeactivate() { est::clearMsgEventForm(this); }
+
+void TfrmEntrEstoque::FormClose(est::CloseAction &action) {
+    // 1. The filter screen lives until the maintenance screen closes.
+    freeFilterScreen();
+    // 2.
+    netEstoque.close();
+    netEntrEstoque.close();
+    // 3.
+    est::DeactiveShowAvi();
+    update();
+    // 4.
+    boClose = true;
+    boStCriado = false;
+    est::clearMsgEventForm(this);
+    // 5.
+    est::TfrmPadrao::FormClose(action);
+}
+
+} // namespace est11000
