@@ -2,6 +2,7 @@
 #include "errors.h"
 #include "field.h"
 #include "messages.h"
+#include "packet_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -262,28 +263,38 @@ QString dateTimeToText(const QDateTime &d) {
 
 QDateTime textToDateTime(const QString &text) {
     const QString t = text.simplified();
-    static const char *const formats[] = {"dd/MM/yyyy",
-                                          "d/M/yyyy",
-                                          "dd/MM/yy",
-                                          "d/M/yy",
-                                          "dd/MM/yyyy hh:mm:ss",
-                                          "dd/MM/yyyy hh:mm",
-                                          "d/M/yyyy h:mm:ss",
-                                          "d/M/yyyy h:mm",
-                                          "yyyy-MM-ddThh:mm:ss.zzz",
-                                          "yyyy-MM-ddThh:mm:ss",
-                                          "yyyy-MM-dd"};
-    for (const char *f : formats) {
-        const QString fmt = QString::fromLatin1(f);
-        QDateTime d = QDateTime::fromString(t, fmt);
-        if (d.isValid()) {
+    // The wire form first; then a date, optionally followed by a time. Date and
+    // time are read apart, so a local time the clock skipped is still taken.
+    const QByteArray latin = t.toLatin1();
+    QDate wireDate;
+    int wireMs = 0;
+    if (parseWireDate(latin.constData(), size_t(latin.size()), wireDate, wireMs))
+        return localDateTime(wireDate, QTime::fromMSecsSinceStartOfDay(wireMs));
+    const qsizetype space = t.indexOf(u' ');
+    const QString datePart = space < 0 ? t : t.left(space);
+    const QString timePart = space < 0 ? QString() : t.mid(space + 1);
+    QDate date;
+    for (const char *f : {"dd/MM/yyyy", "d/M/yyyy", "dd/MM/yy", "d/M/yy"}) {
+        date = QDate::fromString(datePart, QString::fromLatin1(f));
+        if (date.isValid()) {
             // Two-digit years stand for this century's neighbourhood, not 19xx.
-            if (fmt.endsWith(QLatin1String("/yy")) && d.date().year() < 1950)
-                d = d.addYears(100);
-            return d;
+            if (QByteArray(f).endsWith("/yy") && date.year() < 1950)
+                date = date.addYears(100);
+            break;
         }
     }
-    throw Error(msg::invalidDate(text));
+    QTime time(0, 0);
+    if (!timePart.isEmpty()) {
+        time = QTime();
+        for (const char *f : {"hh:mm:ss", "h:mm:ss", "hh:mm", "h:mm"}) {
+            time = QTime::fromString(timePart, QString::fromLatin1(f));
+            if (time.isValid())
+                break;
+        }
+    }
+    if (!date.isValid() || !time.isValid())
+        throw Error(msg::invalidDate(text));
+    return localDateTime(date, time);
 }
 
 QString classicToQtDateFormat(const QString &f) {

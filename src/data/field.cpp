@@ -103,9 +103,9 @@ QDateTime anyToDateTime(const QVariant &v) {
         return {};
     switch (v.typeId()) {
     case QMetaType::QDateTime:
-        return v.toDateTime();
+        return normalizedLocal(v.toDateTime());
     case QMetaType::QDate:
-        return QDateTime(v.toDate(), QTime(0, 0));
+        return localDateTime(v.toDate(), QTime(0, 0));
     default:
         break;
     }
@@ -213,7 +213,8 @@ QDateTime Field::asDateTime() const {
     return anyToDateTime(value());
 }
 void Field::setAsDateTime(const QDateTime &d) {
-    setValue(d.isValid() ? QVariant(d) : QVariant());
+    const QDateTime n = normalizedLocal(d);
+    setValue(n.isValid() ? QVariant(n) : QVariant());
 }
 
 bool Field::asBoolean() const {

@@ -47,6 +47,21 @@ QDateTime zeroDate() {
     return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
 }
 
+QDateTime localDateTime(const QDate &date, const QTime &time) {
+    QDateTime d(date, time);
+    if (d.isValid() || !date.isValid() || !time.isValid())
+        return d;
+    // Skipped by the clock: keep the reading, with the offset of the day before.
+    const int offset = QDateTime(date.addDays(-1), time).offsetFromUtc();
+    return QDateTime(date, time, Qt::OffsetFromUTC, offset);
+}
+
+QDateTime normalizedLocal(const QDateTime &d) {
+    if (d.isValid() || d.timeSpec() != Qt::LocalTime)
+        return d;
+    return localDateTime(d.date(), d.time());
+}
+
 bool isZeroDate(const QDateTime &d) {
     return d.isValid() && d.date() == QDate(1899, 12, 30) && d.time() == QTime(0, 0);
 }
@@ -117,7 +132,8 @@ bool parseWireDate(const char *s, std::size_t n, QDate &date, int &msOfDay) {
 }
 
 QString dateToWire(const QDateTime &d) {
-    const QDateTime v = d.isValid() ? d : zeroDate();
+    const QDateTime n = normalizedLocal(d);
+    const QDateTime v = n.isValid() ? n : zeroDate();
     char buf[23];
     formatWireDate(buf, v.date(), v.time().msecsSinceStartOfDay());
     return QString::fromLatin1(buf, 23);
@@ -129,7 +145,7 @@ QDateTime dateFromWire(const QString &s) {
     int ms = 0;
     if (!parseWireDate(b.constData(), size_t(b.size()), date, ms))
         throw Error(QStringLiteral("Data inválida: '%1'").arg(s));
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(ms));
+    return localDateTime(date, QTime::fromMSecsSinceStartOfDay(ms));
 }
 
 QJsonValue valueToJson(const QVariant &v, FieldKind kind) {
@@ -145,7 +161,7 @@ QJsonValue valueToJson(const QVariant &v, FieldKind kind) {
         return std::isfinite(d) ? QJsonValue(d) : QJsonValue(QJsonValue::Null);
     }
     case FieldKind::DateTime:
-        return dateToWire(v.toDateTime());
+        return dateToWire(normalizedLocal(v.toDateTime()));
     case FieldKind::Boolean:
         return v.toBool();
     }
@@ -364,7 +380,8 @@ void appendValue(QByteArray &out, const QVariant &v, FieldKind kind) {
         appendJsonDouble(out, v.toDouble());
         break;
     case FieldKind::DateTime: {
-        const QDateTime d = v.toDateTime().isValid() ? v.toDateTime() : zeroDate();
+        const QDateTime n = normalizedLocal(v.toDateTime());
+        const QDateTime d = n.isValid() ? n : zeroDate();
         char buf[25];
         buf[0] = '"';
         formatWireDate(buf + 1, d.date(), d.time().msecsSinceStartOfDay());
@@ -414,7 +431,7 @@ struct PacketSink {
             int ms = 0;
             if (!parseWireDate(s.data(), s.size(), date, ms))
                 r.fail("bad date");
-            row.append(QDateTime(date, QTime::fromMSecsSinceStartOfDay(ms)));
+            row.append(localDateTime(date, QTime::fromMSecsSinceStartOfDay(ms)));
             break;
         }
         case FieldKind::Boolean:

@@ -50,6 +50,14 @@ struct Delta {
 QDateTime zeroDate();
 bool isZeroDate(const QDateTime &d);
 
+// A local date-time that reads exactly this date and time, also where the
+// clock skipped them (a daylight-saving start at midnight): there it carries
+// the offset in force just before, instead of being invalid.
+QDateTime localDateTime(const QDate &date, const QTime &time);
+// The same for a QDateTime that is invalid only because its local time fell
+// in such a gap; any other value is returned as it is.
+QDateTime normalizedLocal(const QDateTime &d);
+
 // JSON codec of the wire protocol. Decoders throw Error on a malformed value.
 QString dateToWire(const QDateTime &d);   // "YYYY-MM-DDTHH:MM:SS.zzz"
 QDateTime dateFromWire(const QString &s); // throws Error

@@ -57,7 +57,10 @@ QVariant RecordLayout::value(Rec r, int i) const {
 }
 
 qint64 packDateTime(const QDateTime &d) {
-    return d.date().toJulianDay() * msPerDay + d.time().msecsSinceStartOfDay();
+    // A date-time is kept as its reading, whatever zone it names (the wire
+    // carries no zone either).
+    const QDateTime n = normalizedLocal(d);
+    return n.date().toJulianDay() * msPerDay + n.time().msecsSinceStartOfDay();
 }
 
 namespace {
@@ -68,7 +71,7 @@ QDateTime buildDateTime(qint64 packed) {
         ms += msPerDay;
         --day;
     }
-    return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(ms)));
+    return localDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(ms)));
 }
 } // namespace
 

@@ -42,6 +42,7 @@ private slots:
     void roundTrip();
     void wireShape();
     void zeroDateIsExact();
+    void wallClockInsideADaylightGap();
     void rowsBeforeFields();
     void malformed_data();
     void malformed();
@@ -125,6 +126,31 @@ void TestPacket::zeroDateIsExact() {
     QVERIFY(!est::isZeroDate(est::dateFromWire(QStringLiteral("1899-12-30T00:00:00.001"))));
     QVERIFY(est::packetToJsonText(onePacket(FieldKind::DateTime, est::zeroDate()))
                 .contains("\"1899-12-30T00:00:00.000\""));
+}
+
+void TestPacket::wallClockInsideADaylightGap() {
+    // Brazil's clocks went from 00:00 to 01:00 on 4 November 2018.
+    const QDateTime skipped(QDate(2018, 11, 4), QTime(0, 0));
+    if (skipped.isValid())
+        QSKIP("the local zone has no gap at that midnight");
+    const QString wire = QStringLiteral("2018-11-04T00:00:00.000");
+    QCOMPARE(est::dateToWire(est::dateFromWire(wire)), wire);
+    QCOMPARE(est::dateToWire(skipped), wire);
+    QCOMPARE(est::textToDateTime(QStringLiteral("04/11/2018")).date(), QDate(2018, 11, 4));
+
+    est::ClientDataSet ds;
+    ds.setData(est::packetToJsonText(onePacket(FieldKind::DateTime, est::dateFromWire(wire))));
+    est::Field &d = ds.field(0);
+    QCOMPARE(d.displayText(), QStringLiteral("04/11/2018"));
+    QVERIFY(est::packetToJsonText(ds.data()).contains(wire.toLatin1()));
+    QVERIFY(ds.locate(QStringLiteral("V"), skipped));
+    ds.edit();
+    d.setAsDateTime(skipped);
+    QVERIFY(!d.isNull());
+    d.setText(QStringLiteral("04/11/2018"));
+    QCOMPARE(d.asDateTime().time(), QTime(0, 0));
+    ds.post();
+    QCOMPARE(ds.changeCount(), 0); // the same reading as loaded
 }
 
 void TestPacket::rowsBeforeFields() {
