@@ -242,5 +242,5 @@ int main(int argc, char **argv) {
     malloc_trim(0);
     const long after = rssBytes();
     bench("dataset_memory_rss", double(after - before) / 1048576.0, "MiB", textBytes / 1048576.0);
-    return sink == 42 ? 2 : 0;
+    return sink < 0 ? 2 : 0; // keeps the reads from being optimised away
 }
