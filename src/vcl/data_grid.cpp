@@ -266,10 +266,13 @@ void DataGrid::onStateChanged() {
 void DataGrid::onDataChanged(Field *field) {
     m_model->sync(false);
     syncCurrent();
-    if (!editorMode() || m_editor->modified())
+    // A change of the edited field made by code (a search that fills it)
+    // replaces what was typed, as a record change does in the classic grid.
+    if (!editorMode() || m_inUpdateData)
         return;
     Field *sel = selectedField();
-    if (sel && (field == nullptr || field == sel) && m_editor->valueText() != sel->editText())
+    if (sel && (field == nullptr || field == sel) &&
+        (m_editor->modified() || m_editor->valueText() != sel->editText()))
         m_editor->load(sel->editText());
 }
 
@@ -471,10 +474,16 @@ void DataGrid::updateData() {
     Field *f = selectedField();
     if (!f)
         return;
-    f->setText(m_editor->valueText());
-    if (m_editor) {
-        m_editor->load(f->editText());
+    m_inUpdateData = true;
+    try {
+        f->setText(m_editor->valueText());
+    } catch (...) {
+        m_inUpdateData = false;
+        throw;
     }
+    m_inUpdateData = false;
+    if (m_editor)
+        m_editor->load(f->editText());
 }
 
 bool DataGrid::ensureEditing() {

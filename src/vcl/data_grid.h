@@ -192,6 +192,7 @@ private:
     bool m_readOnly = false;
     int m_col = 0;
     bool m_inColExit = false;
+    bool m_inUpdateData = false;
     bool m_syncing = false;
     bool m_pressedEllipsis = false;
     bool m_forwarding = false; // a rewritten key is being sent to the editor

@@ -713,10 +713,20 @@ void TestDataGrid::ellipsisButton() {
     QCOMPARE(clicks, 1);
     w.key(Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(clicks, 2);
-    w.type(QStringLiteral("9")); // the editor carries the button too
+    // The editor carries the button too; a code the search fills in
+    // replaces what was typed.
+    w.grid->OnEditButtonClick = [&] {
+        ++clicks;
+        w.ds.fieldByName(QStringLiteral("CDARVPROD")).setAsString(QStringLiteral("777"));
+    };
+    w.type(QStringLiteral("9"));
     QVERIFY(w.grid->editor() && w.grid->editor()->ellipsisButton());
     QTest::mouseClick(w.grid->editor()->ellipsisButton(), Qt::LeftButton);
     QCOMPARE(clicks, 3);
+    QCOMPARE(w.editorText(), QStringLiteral("777"));
+    w.key(Qt::Key_Tab);
+    QCOMPARE(w.ds.fieldByName(QStringLiteral("CDARVPROD")).asString(), QStringLiteral("777"));
+    w.key(Qt::Key_Escape);
     w.key(Qt::Key_Escape);
     w.grid->setSelectedIndex(2); // a column without the button
     w.key(Qt::Key_Return, Qt::ControlModifier);
