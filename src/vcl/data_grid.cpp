@@ -415,6 +415,9 @@ void DataGrid::drawCell(QPainter *painter, const QRect &rect, int row, int col) 
         o.text = QStringLiteral("...");
         o.state |= QStyle::State_Raised;
         o.toolButtonStyle = Qt::ToolButtonTextOnly;
+        o.arrowType = Qt::NoArrow;
+        o.subControls = QStyle::SC_ToolButton;
+        o.features = QStyleOptionToolButton::None;
         style()->drawComplexControl(QStyle::CC_ToolButton, &o, painter, this);
     }
     const QColor line = palette().color(QPalette::Mid);
