@@ -26,8 +26,16 @@ QString engineScheme(DbEngine e) {
     return {};
 }
 
+// The URL as it may be shown: a password someone put in it is masked.
+QString shownUrl(const QString &url) {
+    static const QRegularExpression secret(QStringLiteral("(//[^/@:]*):[^/@]*@"));
+    QString shown = url;
+    shown.replace(secret, QStringLiteral("\\1:***@"));
+    return shown;
+}
+
 [[noreturn]] void badUrl(const QString &url, const QString &why) {
-    throw Error(QStringLiteral("Endereço de banco de dados inválido (%1): %2").arg(why, url));
+    throw Error(QStringLiteral("Endereço de banco de dados inválido (%1): %2").arg(why, shownUrl(url)));
 }
 
 // NVL(a, b): a unless it is NULL. The look-ups' default texts rely on it.

@@ -93,7 +93,13 @@ void TstDbConnection::badUrl_data() {
 
 void TstDbConnection::badUrl() {
     QFETCH(QString, url);
-    QVERIFY_THROWS_EXCEPTION(Error, parseDbUrl(url));
+    try {
+        parseDbUrl(url);
+        QFAIL("accepted");
+    } catch (const Error &e) {
+        // The refusal names the URL but never repeats a password put in it.
+        QVERIFY2(!e.message().contains(QLatin1String("segredo")), qPrintable(e.message()));
+    }
 }
 
 void TstDbConnection::passwordFromEnvironmentOnly() {
