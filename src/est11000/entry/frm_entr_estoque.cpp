@@ -106,6 +106,7 @@ TfrmEntrEstoque::TfrmEntrEstoque(QWidget *parent) : est::TfrmPadrao(parent) {
     setHelpFile(QStringLiteral("EstHelp.Hlp"));
     // A single-line border with the system menu and the minimise box.
     setBorderIcons(biSystemMenu | biMinimize);
+    resize(800, 560); // the designed size; the display-size rule sets the height when shown
     lblCodTela->setCaption(QStringLiteral("EST11000"));
     msgPadrao.setLines(msgPadraoEntrEstoque());
 

@@ -2,6 +2,8 @@
 // deactivated and closed.
 #include "entry/frm_entr_estoque.h"
 
+#include "filter/filter_state.h"
+
 #include "shell/module_entry.h"
 #include "shell/module_state.h"
 
@@ -43,14 +45,6 @@ QString param(const est::ClientDataSet &params, const QString &name) {
         return QString();
     const est::Field *f = params.findField(name);
     return f ? f->asString() : QString();
-}
-
-// The entry filter screen, when it was created (it lives until this screen closes).
-void freeFilterScreen() {
-    const auto widgets = QApplication::allWidgets();
-    for (QWidget *w : widgets)
-        if (w->objectName() == QLatin1String("frmFiltroLancEnt"))
-            delete w;
 }
 
 struct WaitCursor {
@@ -207,7 +201,7 @@ void TfrmEntrEstoque::FormDeactivate() { est::clearMsgEventForm(this); }
 
 void TfrmEntrEstoque::FormClose(est::CloseAction &action) {
     // 1. The filter screen lives until the maintenance screen closes.
-    freeFilterScreen();
+    FreeFiltroLancEnt();
     // 2.
     netEstoque.close();
     netEntrEstoque.close();
