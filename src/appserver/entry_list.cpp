@@ -131,10 +131,11 @@ RemoteResult GetRomaEntrada(CallContext &c) {
     const QList<Column> columns = listColumns();
     const QString sql = QStringLiteral("SELECT %1 FROM LANCESTQ L WHERE %2 ORDER BY L.DTLANCESTQ, L.NRLANCESTQ")
                             .arg(selectList(columns), where.join(QStringLiteral(" AND ")));
-    QSqlQuery q = runQuery(c.db, sql, binds);
+    // The text changes with the criteria and list lengths: not worth keeping prepared.
+    Statement q = c.run(sql, binds, false);
     PacketWriter w(columns);
     while (q.next())
-        w.addQueryRow(q);
+        w.addQueryRow(q.query());
     return w.result();
 }
 

@@ -105,47 +105,47 @@ QList<Column> installmentColumns() {
 }
 
 RemoteResult GetLanctoEst(CallContext &c) {
-    const QList<Column> columns = headerColumns();
-    const QString sql = QStringLiteral(
+    static const QList<Column> columns = headerColumns();
+    static const QString sql = QStringLiteral(
                             "SELECT %1 FROM LANCESTQ L"
                             " LEFT JOIN FORNECEDOR F ON F.CDFORNECED = L.CDFORNECED"
                             " LEFT JOIN CLIENTE C ON C.CDCLIENTE = L.CDCLIENTE"
                             " LEFT JOIN FILIAL E ON E.CDFILIAL = L.CDFILIEMIT"
                             " WHERE L.CDFILIAL = ? AND L.NRLANCESTQ = ?")
                             .arg(selectList(columns));
-    QSqlQuery q = runQuery(c.db, sql, {textValue(c.str(0)), textValue(c.str(1))});
+    Statement q = c.run(sql, {textValue(c.str(0)), textValue(c.str(1))});
     PacketWriter w(columns);
     while (q.next())
-        w.addQueryRow(q);
+        w.addQueryRow(q.query());
     return w.result();
 }
 
 RemoteResult GetItensEst(CallContext &c) {
-    const QList<Column> columns = itemColumns();
-    const QString sql = QStringLiteral(
+    static const QList<Column> columns = itemColumns();
+    static const QString sql = QStringLiteral(
                             "SELECT %1 FROM ITLANCESTQ I"
                             " LEFT JOIN PRODUTO P ON P.CDPRODUTO = I.CDPRODUTO"
                             " WHERE I.CDFILIAL = ? AND I.NRLANCESTQ = ?"
                             " ORDER BY I.NRSEQUITEM")
                             .arg(selectList(columns));
-    QSqlQuery q = runQuery(c.db, sql, {textValue(c.str(0)), textValue(c.str(1))});
+    Statement q = c.run(sql, {textValue(c.str(0)), textValue(c.str(1))});
     PacketWriter w(columns);
     while (q.next())
-        w.addQueryRow(q);
+        w.addQueryRow(q.query());
     return w.result();
 }
 
 RemoteResult GetContaPagar(CallContext &c) {
-    const QList<Column> columns = installmentColumns();
-    const QString sql = QStringLiteral(
+    static const QList<Column> columns = installmentColumns();
+    static const QString sql = QStringLiteral(
                             "SELECT %1 FROM CONTAPAGAR"
                             " WHERE CDFILIAL = ? AND NRLANCTONF = ?"
                             " ORDER BY NRSEQVENPAG")
                             .arg(selectList(columns));
-    QSqlQuery q = runQuery(c.db, sql, {textValue(c.str(0)), textValue(c.str(1))});
+    Statement q = c.run(sql, {textValue(c.str(0)), textValue(c.str(1))});
     PacketWriter w(columns);
     while (q.next())
-        w.addQueryRow(q);
+        w.addQueryRow(q.query());
     return w.result();
 }
 

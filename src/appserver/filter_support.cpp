@@ -12,11 +12,11 @@ using K = FieldKind;
 
 RemoteResult GetMaxData(CallContext &c) {
     const QList<Column> columns{col("DTENTRSAID", K::DateTime, 0, "MAX(DTLANCESTQ)")};
-    QSqlQuery q = runQuery(c.db, QStringLiteral("SELECT %1 FROM LANCESTQ WHERE CDFILIAL = ?").arg(selectList(columns)),
+    Statement q = c.run(QStringLiteral("SELECT %1 FROM LANCESTQ WHERE CDFILIAL = ?").arg(selectList(columns)),
                            {textValue(c.str(0).trimmed())});
     PacketWriter w(columns);
     while (q.next())
-        w.addQueryRow(q);
+        w.addQueryRow(q.query());
     return w.result();
 }
 
@@ -26,14 +26,14 @@ RemoteResult GetNumeroDocumento(CallContext &c) {
         col("NRNOTAFISC", K::String, 20, "NRNOTAFISC"),
         col("NRLANCTONF", K::String, 10, "NRLANCTONF"),
     };
-    QSqlQuery q = runQuery(c.db,
+    Statement q = c.run(
                            QStringLiteral("SELECT %1 FROM LANCESTQ WHERE CDFILIAL = ? AND NRLANCTONF IS NOT NULL"
                                           " ORDER BY NRNOTAFISC, NRLANCTONF")
                                .arg(selectList(columns)),
                            {textValue(c.str(0).trimmed())});
     PacketWriter w(columns);
     while (q.next())
-        w.addQueryRow(q);
+        w.addQueryRow(q.query());
     return w.result();
 }
 

@@ -23,16 +23,16 @@ struct Share {
 };
 
 QString paymentForm(CallContext &c, const QString &kind, const QString &supplier, const QString &customer) {
-    QSqlQuery q = kind == QLatin1String("C")
-                      ? runQuery(c.db, QStringLiteral("SELECT IDTPFORPGTCL FROM CLIENTE WHERE CDCLIENTE = ?"),
+    Statement q = kind == QLatin1String("C")
+                      ? c.run(QStringLiteral("SELECT IDTPFORPGTCL FROM CLIENTE WHERE CDCLIENTE = ?"),
                                  {textValue(customer)})
-                      : runQuery(c.db, QStringLiteral("SELECT IDTPFORPGTFO FROM FORNECEDOR WHERE CDFORNECED = ?"),
+                      : c.run(QStringLiteral("SELECT IDTPFORPGTFO FROM FORNECEDOR WHERE CDFORNECED = ?"),
                                  {textValue(supplier)});
     return q.next() ? q.value(0).toString().trimmed() : QString();
 }
 
 QList<Share> shares(CallContext &c, const QString &form) {
-    QSqlQuery q = runQuery(c.db,
+    Statement q = c.run(
                            QStringLiteral("SELECT QTDIASPARC, PCPARCELA FROM FORMAPGTOPARC"
                                           " WHERE IDTPFORPGT = ? ORDER BY NRSEQPARC"),
                            {textValue(form)});

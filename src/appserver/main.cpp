@@ -27,6 +27,8 @@
 #include <QSocketNotifier>
 #include <QSqlDatabase>
 
+#include <sqlite3.h>
+
 #include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
@@ -79,6 +81,11 @@ bool parseListen(const QString &text, QHostAddress &address, quint16 &port) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    // Each connection thread has its own SQLite connection: without memory
+    // statistics, SQLite's allocations no longer share one global lock, which
+    // would make the threads wait for each other.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("est-appserver"));
 

@@ -7,10 +7,10 @@ namespace est::appserver {
 
 namespace {
 
-bool closed(QSqlQuery &q) { return q.next() && q.value(0).toLongLong() > 0; }
+bool closed(Statement &q) { return q.next() && q.value(0).toLongLong() > 0; }
 
 RemoteResult GetAlmoxOper(CallContext &c) {
-    QSqlQuery q = runQuery(c.db,
+    Statement q = c.run(
                            QStringLiteral("SELECT COUNT(*) FROM OPERALMOX"
                                           " WHERE CDFILIAL = ? AND CDOPERADOR = ? AND CDALMOXARIFE = ? AND IDACESSO = 'N'"),
                            {textValue(c.str(0).trimmed()), textValue(c.str(1).trimmed()), textValue(c.str(2).trimmed())});
@@ -18,7 +18,7 @@ RemoteResult GetAlmoxOper(CallContext &c) {
 }
 
 RemoteResult GetLocalOper(CallContext &c) {
-    QSqlQuery q = runQuery(c.db,
+    Statement q = c.run(
                            QStringLiteral("SELECT COUNT(*) FROM OPERLOCAL"
                                           " WHERE CDFILIAL = ? AND CDOPERADOR = ? AND CDALMOXARIFE = ?"
                                           " AND CDLOCALESTOQ = ? AND IDACESSO = 'N'"),

@@ -13,7 +13,7 @@ namespace {
 using K = FieldKind;
 
 RemoteResult GetProdFili(CallContext &c) {
-    QSqlQuery q = runQuery(c.db, QStringLiteral("SELECT VRLIQCMPPROD FROM PRODFILI WHERE CDFILIAL = ? AND CDPRODUTO = ?"),
+    Statement q = c.run(QStringLiteral("SELECT VRLIQCMPPROD FROM PRODFILI WHERE CDFILIAL = ? AND CDPRODUTO = ?"),
                            {textValue(c.str(0).trimmed()), textValue(c.str(1).trimmed())});
     // Always one row: 0 when the branch has no purchase of the product.
     double value = 0;
@@ -27,7 +27,7 @@ RemoteResult GetProdFili(CallContext &c) {
 RemoteResult getVdProdFili(CallContext &c) {
     const QString branch = c.str(0).trimmed();
     // No row in PRODFILI means the product is active in the branch.
-    QSqlQuery q = runQuery(c.db,
+    Statement q = c.run(
                            QStringLiteral("SELECT COALESCE(F.IDPRODATIV, 'A'), P.NMPRODUTO, P.CDARVPROD FROM PRODUTO P"
                                           " LEFT JOIN PRODFILI F ON F.CDPRODUTO = P.CDPRODUTO AND F.CDFILIAL = ?"
                                           " WHERE P.CDARVPROD = ?"),
@@ -52,8 +52,7 @@ RemoteResult GetAuditoria(CallContext &c) {
         col("CDFILIAL", K::String, 4, "A.CDFILIAL"),
         col("NRAUDITORIA", K::String, 10, "A.NRAUDITORIA"),
     };
-    QSqlQuery q = runQuery(
-        c.db,
+    Statement q = c.run(
         QStringLiteral("SELECT %1 FROM AUDITORIA A"
                        " WHERE A.CDFILIAL = ? AND A.NRLANCTONF = ? AND A.IDSITUAUDIT = 'P'"
                        " AND EXISTS (SELECT 1 FROM ITAUDITORIA I"
@@ -65,7 +64,7 @@ RemoteResult GetAuditoria(CallContext &c) {
          textValue(c.str(3).trimmed())});
     PacketWriter w(columns);
     while (q.next())
-        w.addQueryRow(q);
+        w.addQueryRow(q.query());
     return w.result();
 }
 

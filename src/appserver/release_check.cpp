@@ -13,7 +13,7 @@ RemoteResult Verif_Liberacao(CallContext &c) {
     const QDateTime date = c.date(1);
     PacketWriter w(errorRowColumns());
     if (!isZeroDate(date) && date.isValid()) {
-        QSqlQuery q = runQuery(c.db,
+        Statement q = c.run(
                                QStringLiteral("SELECT COUNT(*) FROM FECHAMENTO"
                                               " WHERE CDFILIAL = ? AND DTFECHAMENTO >= ? AND DTFECHAMENTO < ?"),
                                {textValue(branch), dayStart(date), nextDayStart(date)});

@@ -3,22 +3,9 @@
 #include "data/errors.h"
 #include "data/packet.h"
 
-#include <QSqlError>
 #include <QStringList>
 
 namespace est::appserver {
-
-QSqlQuery runQuery(QSqlDatabase &db, const QString &sql, const QVariantList &values) {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw Error(QStringLiteral("Erro de banco de dados: %1").arg(q.lastError().text()));
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw Error(QStringLiteral("Erro de banco de dados: %1").arg(q.lastError().text()));
-    return q;
-}
 
 QVariant textValue(const QString &s) {
     return s.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s);

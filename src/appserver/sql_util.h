@@ -1,16 +1,11 @@
 #pragma once
-// Running the server's SQL: every value is bound, never spliced into the text.
+// Helpers for the server's SQL (run through CallContext::run): every value
+// is bound, never spliced into the text.
 #include <QDateTime>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 
 namespace est::appserver {
-
-// Prepares sql (with "?" placeholders), binds values in order and runs it
-// forward-only. Throws Error with the driver's message.
-QSqlQuery runQuery(QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 
 // A string bound as SQL text even when null (so PostgreSQL can type it).
 QVariant textValue(const QString &s);

@@ -45,14 +45,14 @@ QList<Column> paramColumns() {
 
 RemoteResult GetParamEstoque(CallContext &c) {
     const QList<Column> columns = paramColumns();
-    QSqlQuery q = runQuery(c.db,
+    Statement q = c.run(
                            QStringLiteral("SELECT %1 FROM PARAMESTOQUE"
                                           " WHERE CDFILIAL = ? AND IDENTRSAIDOP = ? AND CDTIPOOPER = ?")
                                .arg(selectList(columns)),
                            {textValue(c.str(0).trimmed()), textValue(c.str(1).trimmed()), textValue(c.str(2).trimmed())});
     PacketWriter w(columns);
     while (q.next())
-        w.addQueryRow(q);
+        w.addQueryRow(q.query());
     return w.result();
 }
 

@@ -18,7 +18,15 @@ bool Dispatcher::contains(const QString &object, const QString &method) const {
 
 QStringList Dispatcher::objects() const { return m_objects.keys(); }
 
-QByteArray Dispatcher::handle(const WireRequest &request, QSqlDatabase &db, CallOutcome *outcome) const {
+Statement CallContext::run(const QString &sql, const QVariantList &values, bool keep) {
+    if (statements)
+        return statements->run(sql, values, keep);
+    StatementCache once(db);
+    return once.run(sql, values, false);
+}
+
+QByteArray Dispatcher::handle(const WireRequest &request, QSqlDatabase &db, CallOutcome *outcome,
+                              StatementCache *statements) const {
     if (outcome) {
         outcome->object = request.object;
         outcome->method = request.method;
@@ -47,7 +55,7 @@ QByteArray Dispatcher::handle(const WireRequest &request, QSqlDatabase &db, Call
     }
 
     QList<RemoteArg> args = request.args;
-    CallContext context{db, args, request.object, request.method};
+    CallContext context{db, args, request.object, request.method, statements};
     try {
         if (!db.isOpen())
             throw Error(QStringLiteral("O servidor de aplicação não está conectado ao banco de dados."));

@@ -14,6 +14,7 @@
 // read afterwards, so connection threads share it without locks.
 #include "net/remote_arg.h"
 #include "net/remote_result.h"
+#include "net/statement_cache.h"
 #include "net/wire_codec.h"
 
 #include <QHash>
@@ -29,6 +30,10 @@ struct CallContext {
     QList<RemoteArg> &args;
     QString object;
     QString method;
+    StatementCache *statements = nullptr; // the connection's prepared statements, if any
+
+    // Runs a statement on the call's connection (see StatementCache::run).
+    Statement run(const QString &sql, const QVariantList &values = {}, bool keep = true);
 
     QString str(int i) const { return args.at(i).asString(); }
     double dbl(int i) const { return args.at(i).asDouble(); }
@@ -51,7 +56,8 @@ public:
     QStringList objects() const;
 
     // The answer payload (result or error) of one request.
-    QByteArray handle(const WireRequest &request, QSqlDatabase &db, CallOutcome *outcome = nullptr) const;
+    QByteArray handle(const WireRequest &request, QSqlDatabase &db, CallOutcome *outcome = nullptr,
+                      StatementCache *statements = nullptr) const;
 
 private:
     struct Method {

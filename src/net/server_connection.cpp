@@ -44,6 +44,7 @@ void ServerConnection::start() {
     connect(m_socket, &QTcpSocket::disconnected, this, &ServerConnection::finish);
     try {
         m_db = m_server->m_openDatabase(m_connectionName);
+        m_statements = std::make_unique<StatementCache>(m_db);
     } catch (const std::exception &e) {
         m_dbError = QStringLiteral("O servidor de aplicação não conseguiu abrir o banco de dados.");
         m_server->logEvent(QStringLiteral("%1: banco de dados indisponível: %2").arg(m_peer, QString::fromUtf8(e.what())));
@@ -102,7 +103,7 @@ void ServerConnection::serve(const QByteArray &payload) {
         return;
     }
     CallOutcome outcome{request.object, request.method, true};
-    const QByteArray answer = m_dbError.isEmpty() ? m_server->m_dispatcher.handle(request, m_db, &outcome)
+    const QByteArray answer = m_dbError.isEmpty() ? m_server->m_dispatcher.handle(request, m_db, &outcome, m_statements.get())
                                                   : encodeError(request.id, m_dbError);
     qint64 sent = answer.size();
     if (answer.size() > kMaxFrameSize) {
@@ -133,6 +134,7 @@ void ServerConnection::finish() {
     m_finished = true;
     if (m_socket && m_socket->state() != QAbstractSocket::UnconnectedState)
         m_socket->abort();
+    m_statements.reset();
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();

@@ -1,10 +1,12 @@
 #pragma once
 // One client connection of the application server, living on its own thread.
 #include "net/framing.h"
+#include "net/statement_cache.h"
 
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <memory>
 
 class QTcpSocket;
 
@@ -36,6 +38,7 @@ private:
     QString m_connectionName;
     QTcpSocket *m_socket = nullptr;
     QSqlDatabase m_db;
+    std::unique_ptr<StatementCache> m_statements;
     QString m_dbError;
     FrameReader m_reader;
     QString m_peer;

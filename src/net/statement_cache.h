@@ -1,0 +1,60 @@
+#pragma once
+// Prepared statements of one server connection, kept from call to call:
+// preparing is most of the cost of a small read.
+//
+//   Statement q = cache.run(sql, {branch, number});   // throws Error
+//   while (q.next()) ... q.value(0) ...
+//   // q is finished (its cursor closed) when it goes out of scope
+//
+// Statements whose text is built per call (varying lists) should pass
+// keep = false, so the cache does not grow without bound. Firebird's driver
+// ties a prepared statement to the transaction it was prepared in, so there
+// every statement is prepared afresh.
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+
+namespace est {
+
+class Statement {
+public:
+    Statement(QSqlQuery *shared, std::unique_ptr<QSqlQuery> own);
+    Statement(Statement &&other) noexcept : m_query(std::exchange(other.m_query, nullptr)), m_own(std::move(other.m_own)) {}
+    Statement &operator=(Statement &&) = delete;
+    ~Statement();
+
+    bool next() { return m_query->next(); }
+    QVariant value(int i) const { return m_query->value(i); }
+    QSqlQuery &query() { return *m_query; }
+    const QSqlQuery &query() const { return *m_query; }
+
+private:
+    QSqlQuery *m_query;
+    std::unique_ptr<QSqlQuery> m_own;
+};
+
+class StatementCache {
+public:
+    explicit StatementCache(const QSqlDatabase &db);
+    ~StatementCache();
+    StatementCache(const StatementCache &) = delete;
+    StatementCache &operator=(const StatementCache &) = delete;
+
+    // Prepares sql ("?" placeholders) or takes it prepared, binds the values
+    // in order and runs it forward-only. Throws Error with the driver's message.
+    Statement run(const QString &sql, const QVariantList &values, bool keep = true);
+    // Drops every prepared statement; call before the connection closes.
+    void clear();
+    int size() const { return int(m_queries.size()); }
+
+private:
+    QSqlDatabase m_db;
+    bool m_enabled;
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_queries;
+};
+
+} // namespace est
