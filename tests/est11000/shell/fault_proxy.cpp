@@ -19,6 +19,7 @@ struct FaultProxy::Link {
 FaultProxy::FaultProxy(quint16 upstreamPort, QObject *parent) : QObject(parent), m_upstreamPort(upstreamPort) {
     connect(&m_server, &QTcpServer::newConnection, this, &FaultProxy::accept);
     m_server.listen(QHostAddress::LocalHost, 0);
+    m_port = m_server.serverPort();
 }
 
 FaultProxy::~FaultProxy() {

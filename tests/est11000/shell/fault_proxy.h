@@ -32,6 +32,11 @@ public:
     void clearFaults() { m_faults.clear(); }
     int pendingFaults() const { return int(m_faults.size()); }
 
+    // Refuses new connections (a server that went down) until listening again
+    // on the same port.
+    void stopListening() { m_server.close(); }
+    bool listenAgain() { return m_server.listen(QHostAddress::LocalHost, m_port); }
+
     int requests() const { return int(m_methods.size()); }
     const QStringList &methods() const { return m_methods; }
     void resetCounts() { m_methods.clear(); }
@@ -45,6 +50,7 @@ private:
 
     QTcpServer m_server;
     quint16 m_upstreamPort;
+    quint16 m_port = 0;
     QList<Fault> m_faults;
     QStringList m_methods;
     QList<Link *> m_links;

@@ -43,6 +43,7 @@ private slots:
     void failuresBeforeAnswer_data();
     void failuresBeforeAnswer();
     void refusalEndsSilently();
+    void failedReconnectsCount();
     void blockRunsAgainFromItsFirstCall();
     void questionText();
 
@@ -151,6 +152,32 @@ void TestRemoteCall::refusalEndsSilently() {
     QVERIFY(!d.cdsParamEstoque.active());
     QVERIFY(!dialogs.showAviActive());
     QVERIFY(dialogs.texts(est::DialogKind::Error).isEmpty());
+}
+
+// A server that stays down: the reconnects themselves fail, count as
+// failures, and the operator is asked instead of an error escaping.
+void TestRemoteCall::failedReconnectsCount() {
+    est::ScriptedDialogs dialogs;
+    est::DialogsScope scope(dialogs);
+    dialogs.answerAlert(0).answerAlert(1); // "Sim" once, then "Não"
+    m_proxy->failNext(1);
+    m_proxy->stopListening();
+
+    EntryDataSets d;
+    QVERIFY_THROWS_EXCEPTION(est::Abort, loadParams(d));
+    EST_VERIFY_DIALOGS(dialogs);
+    QCOMPARE(alerts(dialogs).size(), 2);
+    QCOMPARE(m_proxy->requests(), 1); // only the first attempt reached the server
+    QCOMPARE(reconnectAnimations(dialogs), 4);
+    QVERIFY(dialogs.texts(est::DialogKind::Error).isEmpty());
+    QVERIFY(!dialogs.showAviActive());
+
+    // Back up: the next run loads without a word.
+    QVERIFY(m_proxy->listenAgain());
+    dialogs.clear();
+    loadParams(d);
+    QVERIFY(alerts(dialogs).isEmpty());
+    QCOMPARE(d.cdsParamEstoque.fieldByName(QStringLiteral("CDFILIAL")).asString(), kBranch);
 }
 
 // The three loads of an entry are one block: a failure of the third call
