@@ -8,7 +8,7 @@ namespace est {
 
 DBDateEditPlus::DBDateEditPlus(QWidget *parent) : DateEditPlus(parent) {
     m_link.onDataChange = [this] { load(); };
-    m_link.onStateChange = [this] { setReadOnly(!m_link.canModify()); };
+    m_link.onStateChange = [this] { QLineEdit::setReadOnly(m_readOnly || !m_link.canModify()); };
     m_link.onUpdateRecord = [this] { updateRecord(); };
     QObject::connect(this, &QLineEdit::textEdited, this, [this] {
         m_modified = true;
@@ -18,9 +18,14 @@ DBDateEditPlus::DBDateEditPlus(QWidget *parent) : DateEditPlus(parent) {
     load();
 }
 
+void DBDateEditPlus::setReadOnly(bool on) {
+    m_readOnly = on;
+    QLineEdit::setReadOnly(m_readOnly || !m_link.canModify());
+}
+
 void DBDateEditPlus::load() {
     m_modified = false;
-    setReadOnly(!m_link.canModify());
+    QLineEdit::setReadOnly(m_readOnly || !m_link.canModify());
     Field *f = m_link.field();
     const QDateTime d = f && !f->isNull() ? f->asDateTime() : QDateTime();
     // Leave the text alone when it already shows the date (the cursor stays).
@@ -60,7 +65,7 @@ void DBDateEditPlus::keyPressEvent(QKeyEvent *e) {
         k->accept();
         return;
     }
-    if (keyChangesText(k) && m_link.canModify() && !m_link.editing()) {
+    if (keyChangesText(k) && !m_readOnly && m_link.canModify() && !m_link.editing()) {
         if (!guarded([this] { m_link.edit(); }) || !m_link.editing()) {
             k->accept();
             return;

@@ -18,6 +18,9 @@ public:
     const QString &dataField() const { return m_link.fieldName(); }
     Field *field() const { return m_link.field(); }
     bool modified() const { return m_modified; }
+    // Read-only by the screen, whatever the field allows.
+    void setReadOnly(bool on);
+    bool isReadOnly() const { return m_readOnly; }
 
     void updateRecord();
     void reset() { load(); }
@@ -31,6 +34,7 @@ private:
 
     FieldLink m_link;
     bool m_modified = false;
+    bool m_readOnly = false;
 };
 
 } // namespace est

@@ -277,6 +277,26 @@ private slots:
         QVERIFY(s.dlcSerie->keyValue().isNull());
     }
 
+    void readOnlyByTheScreenSurvivesReloads() {
+        Screen s;
+        QVERIFY(QTest::qWaitForWindowActive(&s.window));
+        s.dbeDescricao->setReadOnly(true);
+        s.dbdEntrada->setReadOnly(true);
+        s.cds.next(); // reload
+        s.cds.edit(); // and a state change
+        s.focus(s.dbeDescricao);
+        QTest::keyClicks(s.dbeDescricao, QStringLiteral("x"));
+        QCOMPARE(s.dbeDescricao->text(), QStringLiteral("Segunda"));
+        s.focus(s.dbdEntrada);
+        s.dbdEntrada->home(false);
+        QTest::keyClicks(s.dbdEntrada, QStringLiteral("01"));
+        QCOMPARE(s.dbdEntrada->date(), QDate(2026, 12, 17));
+        s.dbdEntrada->setReadOnly(false);
+        s.dbdEntrada->home(false);
+        QTest::keyClicks(s.dbdEntrada, QStringLiteral("01"));
+        QCOMPARE(s.dbdEntrada->date(), QDate(2026, 12, 1));
+    }
+
     void readOnlyFieldTakesNoKeys() {
         Screen s;
         QVERIFY(QTest::qWaitForWindowActive(&s.window));
