@@ -3,10 +3,11 @@
 // Each criterion comes as a value and, where it has one, an "all" flag "T":
 // the flag lifts the criterion; otherwise the value restricts the list (an
 // empty list matches nothing). List texts are parsed into values and bound.
-#include "appserver/list_text.h"
 #include "appserver/packet_writer.h"
 #include "appserver/server_objects.h"
 #include "appserver/sql_util.h"
+// The list texts are those the multi-selection writes; one definition of the form.
+#include "suite/search_list_text.h"
 
 namespace est::appserver {
 
@@ -68,7 +69,7 @@ RemoteResult GetRomaEntrada(CallContext &c) {
         binds << textValue(str(Registration).trimmed());
     }
     if (!isAll(str(AllSeries)))
-        where << inList(QStringLiteral("L.CDSERIEENTR"), parseListText(str(Series)), binds);
+        where << inList(QStringLiteral("L.CDSERIEENTR"), est::parseListText(str(Series)), binds);
 
     where << QStringLiteral("L.DTLANCESTQ >= ?") << QStringLiteral("L.DTLANCESTQ < ?");
     binds << dayStart(c.date(EntryFrom)) << nextDayStart(c.date(EntryTo));
@@ -102,14 +103,14 @@ RemoteResult GetRomaEntrada(CallContext &c) {
     }
 
     if (!isAll(str(AllDocuments)))
-        where << inList(QStringLiteral("L.NRLANCTONF"), parseListText(str(Documents)), binds);
+        where << inList(QStringLiteral("L.NRLANCTONF"), est::parseListText(str(Documents)), binds);
 
     // Products: an item inside the interval (compared as text, so a group code
     // takes in the products below it) and/or in the list.
     if (!isAll(str(AllProducts))) {
         const QString from = str(ProductFrom).trimmed();
         const QString to = str(ProductTo).trimmed();
-        const QStringList list = parseListText(str(Products));
+        const QStringList list = est::parseListText(str(Products));
         QStringList item;
         if (!from.isEmpty()) {
             item << QStringLiteral("P.CDARVPROD >= ?");

@@ -11,6 +11,7 @@ void registerAllMethods(Dispatcher &d) {
     registerFilterSupport(d);
     registerStockParams(d);
     registerOperatorAccess(d);
+    registerStockServices(d);
 }
 
 } // namespace est::appserver

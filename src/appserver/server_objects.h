@@ -17,6 +17,7 @@ void registerProductChecks(Dispatcher &d);       // GetProdFili, getVdProdFili, 
 void registerFilterSupport(Dispatcher &d);       // GetMaxData, GetNumeroDocumento
 void registerStockParams(Dispatcher &d);         // GetParamEstoque
 void registerOperatorAccess(Dispatcher &d);      // GetAlmoxOper, GetLocalOper
+void registerStockServices(Dispatcher &d);       // GetInventPendente, GetSetupEstoque, places, lots
 
 // Every method of both objects.
 void registerAllMethods(Dispatcher &d);
