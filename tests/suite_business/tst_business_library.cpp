@@ -186,6 +186,8 @@ private slots:
     void stockDetail();
     void stockDetailRefused_data();
     void stockDetailRefused();
+    void stockDetailOptions_data();
+    void stockDetailOptions();
     void placesForExits_data() { est::test::addEngineRows(); }
     void placesForExits();
     void productCheck_data();
@@ -377,6 +379,80 @@ void TestBusinessLibrary::stockDetailRefused() {
         QCOMPARE(items.recordCount(), 0);
     }
     QCOMPARE(scene.dialogs.texts(), QStringList());
+}
+
+void TestBusinessLibrary::stockDetailOptions_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("branch");
+    QTest::addColumn<QString>("flags"); // T/F by position
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("almox");
+    QTest::addColumn<QStringList>("picks");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<bool>("posted");
+    const QStringList none;
+    engineRows([&](auto row) {
+        row("texts taken") << "0001"
+                           << "FTTTFTTFFF" << QStringList{"000002", "000201", "LX", "01", ""} << "1011"
+                           << "" << none << QStringList{"000002", "000201", "LX", "01"} << "" << false;
+        row("first taken without asking")
+            << "0001"
+            << "FTTFFTTFFF" << none << "1011"
+            << "" << none << QStringList{"000001", "000101", "L261104", "0001"} << "" << false;
+        row("filled warehouse kept") << "0001"
+                                     << "FTTTTTTFFF" << none << "1011"
+                                     << "000002" << QStringList{"NRLOTEESTQ=L261107"}
+                                     << QStringList{"000002", "000201", "L261107", "0001"} << "" << false;
+        row("exit without stock refused")
+            << "0001"
+            << "TTTTFTTFTF" << none << "3013"
+            << "" << none << QStringList{"", "", "", ""} << "Não há almoxarifado" << false;
+        row("posted when completed") << "0002"
+                                     << "FTTTFTTTFF" << none << "1011"
+                                     << "" << none << QStringList{" ", " ", " ", " "} << "" << true;
+    });
+}
+
+void TestBusinessLibrary::stockDetailOptions() {
+    SESSION(s);
+    QFETCH(QString, branch);
+    QFETCH(QString, flags);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, product);
+    QFETCH(QString, almox);
+    QFETCH(QStringList, picks);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, refusal);
+    QFETCH(bool, posted);
+    Scene scene(*s);
+    script(scene.picks, picks);
+    ClientDataSet items(QStringLiteral("cdsItensEst"));
+    newItem(items, product, product, almox);
+    StockDetailFlags f{};
+    for (int i = 0; i < int(f.size()); ++i)
+        f[size_t(i)] = flags.at(i) == QLatin1Char('T');
+    StockDetailTexts t;
+    for (int i = 0; i < texts.size(); ++i)
+        t[size_t(i)] = texts.at(i);
+
+    bool aborted = false;
+    try {
+        DescEstoqProdCli(s->netEstoque, s->netEstoque, branch, items, f, t, {}, {});
+    } catch (const Abort &) {
+        aborted = true;
+    }
+    QVERIFY2(scene.picks.failures().isEmpty(), qPrintable(scene.picks.failures().join(QLatin1Char('\n'))));
+    QCOMPARE(scene.picks.pendingAnswers(), 0);
+    QCOMPARE(aborted, !refusal.isEmpty());
+    const QStringList errors = scene.dialogs.texts(DialogKind::Error);
+    QCOMPARE(errors.size(), refusal.isEmpty() ? 0 : 1);
+    if (!refusal.isEmpty())
+        QVERIFY2(errors.first().contains(refusal), qPrintable(errors.first()));
+    QCOMPARE(items.state(), posted ? DataSetState::Browse : DataSetState::Insert);
+    QCOMPARE(items.recordCount(), 1);
+    QCOMPARE(place(items), expected);
 }
 
 void TestBusinessLibrary::placesForExits() {
