@@ -16,6 +16,7 @@
 #include "vcl/data_grid.h"
 #include "vcl/edit.h"
 #include "vcl/flat_button.h"
+#include "vcl/focus_manager.h"
 #include "vcl/label.h"
 #include "vcl/menus.h"
 #include "vcl/page_control.h"
@@ -200,6 +201,11 @@ void TfrmEntrEstoque::FormActivate() {
 void TfrmEntrEstoque::FormDeactivate() { est::clearMsgEventForm(this); }
 
 void TfrmEntrEstoque::FormClose(est::CloseAction &action) {
+    // Closing runs no exit check: the focus leaves the screen before its
+    // window hides (which would otherwise move it to the next control).
+    if (QWidget *focus = QApplication::focusWidget(); focus && (focus == this || isAncestorOf(focus)))
+        focus->clearFocus();
+    est::FocusManager::instance()->resetForm(est::FocusManager::formOf(this));
     // 1. The filter screen lives until the maintenance screen closes.
     FreeFiltroLancEnt();
     // 2.

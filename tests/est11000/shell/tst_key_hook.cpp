@@ -72,22 +72,41 @@ void TestKeyHook::initTestCase() {
     QVERIFY2(server->isRunning(), qPrintable(server->errorString()));
 }
 
+// The host fixes the branch, so the branch panel is disabled and moving the
+// focus about the form never leaves it (which would open the filter screen).
 void TestKeyHook::init() {
-    m_host = std::make_unique<ScreenHost>();
+    m_host = std::make_unique<ScreenHost>(ScreenHost::Options{true, kBranch});
     QVERIFY2(m_host->isReady(), qPrintable(m_host->errorString()));
 }
 
 void TestKeyHook::cleanup() { m_host.reset(); }
 
-// The screen on its form page with a demo entry's header and items loaded.
+// The screen on its form page with the branch's entries listed and a demo
+// entry's header and items loaded.
 TfrmEntrEstoque *TestKeyHook::showEntry() {
-    IniProc();
+    ScreenHost::rejectModals([] { IniProc(); });
     TfrmEntrEstoque *f = frmEntrEstoque;
     if (!f)
         return nullptr;
+    rdmEntrEstoque::RomaEntradaRequest all;
+    all.cdFilial = kBranch;
+    all.idOrigDest = all.todasFiliais = all.todasInscricoes = all.todasSeries = QStringLiteral("T");
+    all.cdAlmoxarife = all.cdLocalEstoq = all.todosDocumentos = all.todosProdutos = QStringLiteral("T");
+    all.semEmissao = QStringLiteral("S");
+    all.dtEntradaIni = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
+    all.dtEntradaFim = QDateTime(QDate(2100, 1, 1), QTime(0, 0));
+    f->cdsRomaEntrada.setData(est::CheckResultServ(rdmEntrEstoque::GetRomaEntrada(f->netEntrEstoque, all), true, 0));
+    f->cdsRomaEntrada.locate(QStringLiteral("NRLANCESTQ"), kEntry);
     f->cdsLanctoEst.setData(est::CheckResultServ(rdmEntrEstoque::GetLanctoEst(f->netEntrEstoque, kBranch, kEntry), true, 0));
     f->cdsItensEst.setData(est::CheckResultServ(rdmEntrEstoque::GetItensEst(f->netEntrEstoque, kBranch, kEntry), true, 0));
+    // As after a confirmed filter: the pages can be reached; the form page shown.
+    f->pgcPadrao->setEnabled(true);
+    f->tshFormulario->setEnabled(true);
     f->pgcPadrao->setActivePage(f->tshFormulario);
+    // The filter screen that the first activation opened is gone; the host is active again.
+    m_host->mainWindow().activateWindow();
+    if (!QTest::qWaitForWindowActive(&m_host->mainWindow()))
+        return nullptr;
     return f;
 }
 

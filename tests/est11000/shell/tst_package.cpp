@@ -116,7 +116,7 @@ void TestPackage::iniProcOpensOneScreen() {
     w.mdiArea()->closeAllSubWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EST_VERIFY_DIALOGS(dialogs);
-    QVERIFY(dialogs.texts(DialogKind::Error).isEmpty());
+    QVERIFY2(dialogs.texts(DialogKind::Error).isEmpty(), qPrintable(dialogs.texts(DialogKind::Error).join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestPackage)

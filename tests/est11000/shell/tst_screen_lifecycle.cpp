@@ -22,7 +22,9 @@
 #include "vcl/menus.h"
 #include "vcl/page_control.h"
 
+#include <QDialog>
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -50,6 +52,7 @@ private slots:
     void closeEndsTheScreen();
     void failedCreationLeavesNoScreen();
     void composition();
+    void errorViewerListsTheRows();
 };
 
 void TestScreenLifecycle::initTestCase() {
@@ -148,6 +151,7 @@ void TestScreenLifecycle::closeEndsTheScreen() {
     QVERIFY2(host.isReady(), qPrintable(host.errorString()));
     IniProc();
     QPointer<TfrmEntrEstoque> first = frmEntrEstoque;
+    first->medCdFilial->setFocus(); // the branch panel's exit check must not run on closing
     first->Close();
     // Closed, not yet deleted: both connections are down and the hook is gone.
     QVERIFY(first);
@@ -158,6 +162,9 @@ void TestScreenLifecycle::closeEndsTheScreen() {
     QVERIFY(!est::hasMsgEventForm());
     host.closeScreen();
     QVERIFY(!first);
+    // No exit check ran on the way out (it would call a closed connection).
+    QVERIFY2(host.dialogs().texts(est::DialogKind::Error).isEmpty(),
+             qPrintable(host.dialogs().texts(est::DialogKind::Error).join(QLatin1Char('\n'))));
     QVERIFY(!frmEntrEstoque);
 
     // The next IniProc creates a new screen: creation sets its own state
@@ -239,6 +246,40 @@ void TestScreenLifecycle::composition() {
     QCOMPARE(f->cdsItensEst.fieldByName(QStringLiteral("CDARVPROD")).editMask(), est::DBPict(0));
     QCOMPARE(f->dtsPadrao.dataSet(), &f->cdsLanctoEst);
     QCOMPARE(f->msgPadrao.Msg(QStringLiteral("param_filial")), QStringLiteral("Recebendo parametrização da filial..."));
+}
+
+// The viewer opens modally over the screen's error rows, one line per row.
+void TestScreenLifecycle::errorViewerListsTheRows() {
+    ScreenHost host;
+    QVERIFY2(host.isReady(), qPrintable(host.errorString()));
+    IniProc();
+    TfrmEntrEstoque *f = frmEntrEstoque;
+    est::Packet rows;
+    rows.fields = {{QStringLiteral("CDERRO"), est::FieldKind::String, 20},
+                   {QStringLiteral("CDOBJETO"), est::FieldKind::String, 200},
+                   {QStringLiteral("CDOBJETO2"), est::FieldKind::String, 200}};
+    rows.rows = {{QStringLiteral("EST11000_2"), QStringLiteral("010101"), QVariant()},
+                 {QStringLiteral("LIB00200_3"), QStringLiteral("0001"), QStringLiteral("010102")}};
+    f->cdsErrosLanc.setData(rows);
+
+    QStringList shown;
+    bool created = false;
+    QTimer::singleShot(0, [&] {
+        auto *viewer = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(viewer);
+        created = boIdCriado && frmVisualizaErros;
+        if (auto *list = viewer->findChild<QListWidget *>(QStringLiteral("lsbErros")))
+            for (int i = 0; i < list->count(); ++i)
+                shown << list->item(i)->text();
+        viewer->reject();
+    });
+    CriaVisualizaErros(QStringLiteral("I"), QStringLiteral("1011"), QStringLiteral("1011"));
+    QVERIFY(created);
+    QCOMPARE(shown, (QStringList{"EST11000_2 - 010101", "LIB00200_3 - 0001 - 010102"}));
+    QCOMPARE(stTipoErro, QStringLiteral("I"));
+    QCOMPARE(stCdProduto, QStringLiteral("1011"));
+    QVERIFY(!boIdCriado);
+    QVERIFY(!frmVisualizaErros);
 }
 
 QTEST_MAIN(TestScreenLifecycle)
