@@ -64,13 +64,13 @@ void ServerConnection::stop() {
 }
 
 void ServerConnection::onReadyRead() {
-    while (!m_finished && m_socket) {
+    while (!m_finished && !m_closing && m_socket) {
         m_reader.append(m_socket->readAll());
         QByteArray payload;
-        FrameReader::Status status;
-        while (!m_finished && (status = m_reader.next(payload)) == FrameReader::Status::Frame)
+        FrameReader::Status status = FrameReader::Status::NeedMore;
+        while (!m_finished && !m_closing && (status = m_reader.next(payload)) == FrameReader::Status::Frame)
             serve(payload);
-        if (m_finished)
+        if (m_finished || m_closing)
             return;
         if (status == FrameReader::Status::TooLarge) {
             m_server->logEvent(QStringLiteral("%1: mensagem de %2 bytes acima do limite; conexão encerrada")
@@ -99,6 +99,9 @@ void ServerConnection::serve(const QByteArray &payload) {
     if (!m_server->m_token.isEmpty() && !sameSecret(request.token, m_server->m_token)) {
         m_server->logEvent(QStringLiteral("%1: credencial ausente ou inválida; conexão encerrada").arg(m_peer));
         send(encodeError(request.id, QStringLiteral("Acesso negado: credencial do servidor de aplicação ausente ou inválida.")));
+        // Nothing more from this client is read, not even requests already received.
+        m_closing = true;
+        m_reader.clear();
         m_socket->disconnectFromHost();
         return;
     }

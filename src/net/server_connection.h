@@ -43,6 +43,7 @@ private:
     FrameReader m_reader;
     QString m_peer;
     bool m_finished = false;
+    bool m_closing = false; // refused: the answer is being flushed, nothing more is served
 };
 
 } // namespace est

@@ -41,6 +41,7 @@ int countRows(QSqlDatabase &db) {
 
 QAtomicInt inside;
 QSemaphore gathered;
+QAtomicInt touched;
 
 Dispatcher &testMethods() {
     static Dispatcher d;
@@ -68,6 +69,10 @@ Dispatcher &testMethods() {
     });
     d.add(kObject, QStringLiteral("Count"), {}, [](CallContext &c) {
         return RemoteResult::fromJson(countRows(c.db));
+    });
+    d.add(kObject, QStringLiteral("Touch"), {}, [](CallContext &) {
+        touched.fetchAndAddOrdered(1);
+        return RemoteResult::fromBool(true);
     });
     d.add(kObject, QStringLiteral("Slow"), {}, [](CallContext &) {
         QThread::msleep(300);
@@ -132,6 +137,7 @@ private slots:
     void droppedConnectionAndReconnect();
     void callWhileCallingIsRefused();
     void tokenIsChecked();
+    void requestsAfterARefusalAreNotServed();
     void eachCallIsOneTransaction();
     void connectionsAreServedConcurrently();
 
@@ -300,6 +306,32 @@ void TstNetConnection::tokenIsChecked() {
     right.setToken(QStringLiteral("segredo-compartilhado"));
     attach(right, *m_server);
     QVERIFY(right.call(QStringLiteral("Count"), {}).toJson().isDouble());
+}
+
+// Requests already sent behind a refused one are dropped with the connection,
+// even one that carries the token.
+void TstNetConnection::requestsAfterARefusalAreNotServed() {
+    m_server->setToken(QStringLiteral("segredo"));
+    touched = 0;
+    QTcpSocket raw;
+    raw.connectToHost(QHostAddress::LocalHost, m_server->serverPort());
+    QVERIFY(raw.waitForConnected(5000));
+    QByteArray burst;
+    for (const QString &token : {QString(), QStringLiteral("segredo")})
+        appendFrame(burst, QStringLiteral(R"({"id":1,"object":"%1","method":"Touch","args":[],"token":"%2"})")
+                               .arg(kObject, token)
+                               .toUtf8());
+    raw.write(burst);
+    QByteArray received;
+    QTRY_VERIFY_WITH_TIMEOUT((received += raw.readAll(), raw.state() == QAbstractSocket::UnconnectedState), 10000);
+    received += raw.readAll();
+    FrameReader reader;
+    reader.append(received);
+    QByteArray answer;
+    QCOMPARE(reader.next(answer), FrameReader::Status::Frame);
+    QVERIFY(answer.contains("Acesso negado"));
+    QCOMPARE(reader.next(answer), FrameReader::Status::NeedMore); // one answer only
+    QCOMPARE(touched.loadRelaxed(), 0);
 }
 
 void TstNetConnection::eachCallIsOneTransaction() {
