@@ -9,6 +9,9 @@
 #include <QProcessEnvironment>
 
 #include <csignal>
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
 
 #ifndef EST_APPSERVER_PATH
 #define EST_APPSERVER_PATH ""
@@ -68,6 +71,10 @@ bool AppServerProcess::start() {
     if (!m_options.token.isEmpty())
         env.insert(QStringLiteral("EST_SERVER_TOKEN"), m_options.token);
     m_process->setProcessEnvironment(env);
+#ifdef Q_OS_LINUX
+    // A test that crashes must not leave its server running.
+    m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
     m_process->setStandardErrorFile(m_logDir->filePath(QStringLiteral("server.log")), QIODevice::Append);
     QStringList args{QStringLiteral("--listen"), m_options.listen, QStringLiteral("--db"), m_db->url()};
     if (m_options.initDemo)
