@@ -106,7 +106,6 @@ TfrmEntrEstoque::TfrmEntrEstoque(QWidget *parent) : est::TfrmPadrao(parent) {
     setHelpFile(QStringLiteral("EstHelp.Hlp"));
     // A single-line border with the system menu and the minimise box.
     setBorderIcons(biSystemMenu | biMinimize);
-    resize(800, 560); // the designed size; the display-size rule sets the height when shown
     lblCodTela->setCaption(QStringLiteral("EST11000"));
     msgPadrao.setLines(msgPadraoEntrEstoque());
 
@@ -432,6 +431,7 @@ void TfrmEntrEstoque::wireHandlers() {
     dtsRomaEntrada.onStateChange = [this](est::DataSource &) { dtsRomaEntradaStateChange(); };
     cdsRomaEntrada.afterScroll = [this](est::ClientDataSet &) { cdsRomaEntradaAfterScroll(); };
     cdsLanctoEst.afterScroll = [this](est::ClientDataSet &) { cdsLanctoEstAfterScroll(); };
+    wireBrowseHandlers();
 }
 
 // ---- Commands whose own subsystems have not taken them over yet ----------

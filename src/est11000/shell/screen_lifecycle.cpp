@@ -32,6 +32,8 @@ namespace est11000 {
 namespace {
 
 const QSize kSmallDisplay(640, 480);
+// The screen's window as designed.
+const QSize kDesignedSize(800, 560);
 // What the screen leaves of the main window's height.
 constexpr int kHeightMargin = 105;
 
@@ -74,7 +76,8 @@ void CriaLancEstEntra() {
         boStCriado = false;
     } else {
         TfrmEntrEstoque *f = frmEntrEstoque;
-        if (f->frame()->isVisible() && !f->frame()->isMinimized()) {
+        const bool shown = f->frame()->isVisible() && !f->frame()->isMinimized();
+        if (shown) {
             // Already shown: only brought up again.
             if (QMdiSubWindow *sub = f->subWindow())
                 sub->mdiArea()->setActiveSubWindow(sub);
@@ -85,6 +88,8 @@ void CriaLancEstEntra() {
         }
         QWidget *frame = f->frame();
         frame->setWindowState(Qt::WindowNoState);
+        if (!shown)
+            frame->resize(kDesignedSize);
         frame->move(frame->x(), 3);
         if (smallDisplay())
             f->setBorderIcons(est::TfrmPadrao::biSystemMenu | est::TfrmPadrao::biMinimize |

@@ -86,6 +86,7 @@ void TestScreenLifecycle::displaySizeRule() {
     TfrmEntrEstoque *f = frmEntrEstoque;
     QVERIFY(f && f->subWindow());
     QCOMPARE(f->subWindow()->y(), 3);
+    QCOMPARE(f->subWindow()->width(), 800); // as designed
     QCOMPARE(bool(f->borderIcons() & est::TfrmPadrao::biMaximize), small);
     if (small) {
         QVERIFY(f->subWindow()->height() != host.mainWindow().height() - 105);
