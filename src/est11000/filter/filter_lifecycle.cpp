@@ -33,7 +33,7 @@ est::TDBPicture *dbpProduto = nullptr;
 } // namespace filter
 
 void FreeFiltroLancEnt() {
-    delete filter::frmFiltroLancEnt;
+    delete filter::frmFiltroLancEnt; // its destructor resets the variables
     filter::frmFiltroLancEnt = nullptr;
 }
 

@@ -2,9 +2,12 @@
 // state, the look-ups and the wiring of the handlers.
 #include "filter/frm_filtro_lanc_ent.h"
 
+#include "filter/filter_state.h"
+
 #include "records/lookup_sql.h"
 #include "shell/catalogues.h"
 #include "suite/host_state.h"
+#include "suite/picture.h"
 #include "suite/search_button.h"
 #include "vcl/choice_controls.h"
 #include "vcl/colors.h"
@@ -129,7 +132,14 @@ TfrmFiltroLancEnt::TfrmFiltroLancEnt(QWidget *parent)
     cdsNumDoc.fieldByName(QStringLiteral("IDMARCADO")).setVisible(false);
 }
 
-TfrmFiltroLancEnt::~TfrmFiltroLancEnt() = default;
+TfrmFiltroLancEnt::~TfrmFiltroLancEnt() {
+    // However the screen goes, the module variables must not point at it.
+    if (filter::frmFiltroLancEnt == this) {
+        filter::frmFiltroLancEnt = nullptr;
+        delete filter::dbpProduto;
+        filter::dbpProduto = nullptr;
+    }
+}
 
 void TfrmFiltroLancEnt::buildParty() {
     GroupBox1 = named(new est::GroupBox(QStringLiteral(" Destinatário/Remetente "), grbDadosRel), "GroupBox1");
