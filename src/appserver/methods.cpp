@@ -12,6 +12,7 @@ void registerAllMethods(Dispatcher &d) {
     registerStockParams(d);
     registerOperatorAccess(d);
     registerStockServices(d);
+    registerStockServices(d);
 }
 
 } // namespace est::appserver

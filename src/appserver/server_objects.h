@@ -17,6 +17,9 @@ void registerProductChecks(Dispatcher &d);       // GetProdFili, getVdProdFili, 
 void registerFilterSupport(Dispatcher &d);       // GetMaxData, GetNumeroDocumento
 void registerStockParams(Dispatcher &d);         // GetParamEstoque
 void registerOperatorAccess(Dispatcher &d);      // GetAlmoxOper, GetLocalOper
+// For the suite's business library: GetInventPendente, GetSetupEstoque,
+// GetAlmoxProduto, GetLocalProduto, GetLoteProduto
+void registerStockServices(Dispatcher &d);
 void registerStockServices(Dispatcher &d);       // GetInventPendente, GetSetupEstoque, places, lots
 
 // Every method of both objects.

@@ -1,69 +1,55 @@
-// The stock services the suite's business library asks the general stock
-// object for: the branch's pending inventories (GetInventPendente) and the
-// branch's stock set-up (GetSetupEstoque). The places and lots of a product
-// are in stock_services_places.cpp.
+// What the suite's business library asks of the general stock object:
+// pending inventories (GetInventPendente), the branch's stock set-up
+// (GetSetupEstoque) and where a product is kept: warehouses, locations and
+// lots open to the operator, with their stock (GetAlmoxProduto,
+// GetLocalProduto, GetLoteProduto). For an exit only places holding stock
+// are listed. The code " " (no warehouse / no location) is never listed.
 #include "appserver/packet_writer.h"
 #include "appserver/server_objects.h"
 #include "appserver/sql_util.h"
 
 namespace est::appserver {
 
-void registerStockPlaces(Dispatcher &d); // stock_services_places.cpp
-
 namespace {
 
 using K = FieldKind;
 
-bool isYes(const QVariant &v) {
-    return v.toString().trimmed() == QLatin1String("S");
-}
+bool isExit(const QString &flag) { return flag.trimmed() == QLatin1String("S"); }
+bool hasDate(const QDateTime &d) { return d.isValid() && !isZeroDate(d); }
 
-// (string CDFILIAL, date date) -> the branch's pending inventories
-// (CDFILIAL, NRINVENTARIO, DTINVENTARIO) dated on or before the day of date,
-// oldest first; for the zero date every pending one. An inventory dated
-// later has not started yet and blocks nothing.
-RemoteResult GetInventPendente(CallContext &c) {
-    const QString branch = c.str(0).trimmed();
-    const QDateTime date = c.date(1);
-    const QList<Column> columns{
-        col("CDFILIAL", K::String, 4, "CDFILIAL"),
-        col("NRINVENTARIO", K::String, 10, "NRINVENTARIO"),
-        col("DTINVENTARIO", K::DateTime, 0, "DTINVENTARIO"),
-    };
-    const QString select =
-        QStringLiteral("SELECT %1 FROM INVENTARIO WHERE CDFILIAL = ? AND IDSITUINVENT = 'P'")
-            .arg(selectList(columns));
-    const QString order = QStringLiteral(" ORDER BY DTINVENTARIO, NRINVENTARIO");
-    const bool undated = !date.isValid() || isZeroDate(date);
-    Statement q = undated ? c.run(select + order, {textValue(branch)})
-                          : c.run(select + QStringLiteral(" AND DTINVENTARIO < ?") + order,
-                                  {textValue(branch), nextDayStart(date)});
+RemoteResult write(const QList<Column> &columns, Statement &q) {
     PacketWriter w(columns);
     while (q.next())
         w.addQueryRow(q.query());
     return w.result();
 }
 
-// (string CDFILIAL) -> one row: CDFILIAL and the flags IDCTRLESTQ (the branch
-// keeps stock), IDUTILALMOX, IDUTILLCESTQ, IDUTILLOTE (it uses warehouses,
-// locations, lots), each "S" or "N". The branch's parameter rows (one per
-// kind of operation) are read together: a flag is "S" when a row of an
-// operation that keeps stock says so. A branch without parameters answers "N".
+RemoteResult GetInventPendente(CallContext &c) {
+    static const QList<Column> columns{
+        col("CDFILIAL", K::String, 4, "CDFILIAL"),
+        col("NRINVENTARIO", K::String, 10, "NRINVENTARIO"),
+        col("DTINVENTARIO", K::DateTime, 0, "DTINVENTARIO"),
+    };
+    const QDateTime date = c.date(1);
+    QString sql = QStringLiteral("SELECT %1 FROM INVENTARIO WHERE CDFILIAL = ? AND IDSITUINVENT = 'P'").arg(selectList(columns));
+    QVariantList binds{textValue(c.str(0).trimmed())};
+    if (hasDate(date)) {
+        sql += QStringLiteral(" AND DTINVENTARIO < ?");
+        binds << nextDayStart(date);
+    }
+    sql += QStringLiteral(" ORDER BY DTINVENTARIO, NRINVENTARIO");
+    Statement q = c.run(sql, binds);
+    return write(columns, q);
+}
+
 RemoteResult GetSetupEstoque(CallContext &c) {
     const QString branch = c.str(0).trimmed();
-    Statement q = c.run(QStringLiteral("SELECT IDCTRLESTQ, IDUTILALMOX, IDUTILLCESTQ, IDUTILLOTE"
-                                       " FROM PARAMESTOQUE WHERE CDFILIAL = ?"),
+    // The entry parameters of the screen's operation first, any other row of the branch else.
+    Statement q = c.run(QStringLiteral("SELECT IDCTRLESTQ, IDUTILALMOX, IDUTILLCESTQ, IDUTILLOTE FROM PARAMESTOQUE"
+                                       " WHERE CDFILIAL = ?"
+                                       " ORDER BY CASE WHEN IDENTRSAIDOP = 'E' AND CDTIPOOPER = '10' THEN 0 ELSE 1 END,"
+                                       " IDENTRSAIDOP, CDTIPOOPER"),
                         {textValue(branch)});
-    bool stock = false, almox = false, local = false, lote = false;
-    while (q.next()) {
-        if (!isYes(q.value(0)))
-            continue;
-        stock = true;
-        almox = almox || isYes(q.value(1));
-        local = local || isYes(q.value(2));
-        lote = lote || isYes(q.value(3));
-    }
-    const auto flag = [](bool on) { return on ? QStringLiteral("S") : QStringLiteral("N"); };
     PacketWriter w({
         col("CDFILIAL", K::String, 4, QString()),
         col("IDCTRLESTQ", K::String, 1, QString()),
@@ -71,16 +57,95 @@ RemoteResult GetSetupEstoque(CallContext &c) {
         col("IDUTILLCESTQ", K::String, 1, QString()),
         col("IDUTILLOTE", K::String, 1, QString()),
     });
-    w.addRow({branch, flag(stock), flag(almox), flag(local), flag(lote)});
+    const QString no = QStringLiteral("N");
+    if (q.next())
+        w.addRow({branch, q.value(0), q.value(1), q.value(2), q.value(3)});
+    else // a branch without stock parameters keeps no stock
+        w.addRow({branch, no, no, no, no});
     return w.result();
+}
+
+RemoteResult GetAlmoxProduto(CallContext &c) {
+    static const QList<Column> columns{
+        col("CDALMOXARIFE", K::String, 6, QString()),
+        col("DSALMOXARIFE", K::String, 30, QString()),
+        col("QTESTOQUE", K::Float, 0, QString()),
+    };
+    const bool exit = isExit(c.str(3));
+    Statement q = c.run(
+        QStringLiteral("SELECT A.CDALMOXARIFE, A.DSALMOXARIFE, COALESCE(SUM(P.QTESTOQUE), 0) FROM ALMOXARIFADO A"
+                       " LEFT JOIN POSESTOQUE P ON P.CDFILIAL = A.CDFILIAL AND P.CDALMOXARIFE = A.CDALMOXARIFE"
+                       " AND P.CDPRODUTO = ?"
+                       " WHERE A.CDFILIAL = ? AND A.CDALMOXARIFE <> ' ' AND NOT EXISTS (SELECT 1 FROM OPERALMOX O"
+                       " WHERE O.CDFILIAL = A.CDFILIAL AND O.CDOPERADOR = ? AND O.CDALMOXARIFE = A.CDALMOXARIFE"
+                       " AND O.IDACESSO = 'N')"
+                       " GROUP BY A.CDALMOXARIFE, A.DSALMOXARIFE%1 ORDER BY A.CDALMOXARIFE")
+            .arg(exit ? QStringLiteral(" HAVING COALESCE(SUM(P.QTESTOQUE), 0) > 0") : QString()),
+        {textValue(c.str(2).trimmed()), textValue(c.str(0).trimmed()), textValue(c.str(1).trimmed())});
+    PacketWriter w(columns);
+    while (q.next())
+        w.addRow({q.value(0), q.value(1), q.value(2)});
+    return w.result();
+}
+
+RemoteResult GetLocalProduto(CallContext &c) {
+    static const QList<Column> columns{
+        col("CDLOCALESTOQ", K::String, 6, QString()),
+        col("DSLOCALESTOQ", K::String, 30, QString()),
+        col("QTESTOQUE", K::Float, 0, QString()),
+    };
+    const bool exit = isExit(c.str(4));
+    Statement q = c.run(
+        QStringLiteral("SELECT L.CDLOCALESTOQ, L.DSLOCALESTOQ, COALESCE(SUM(P.QTESTOQUE), 0) FROM LOCALESTOQUE L"
+                       " LEFT JOIN POSESTOQUE P ON P.CDFILIAL = L.CDFILIAL AND P.CDALMOXARIFE = L.CDALMOXARIFE"
+                       " AND P.CDLOCALESTOQ = L.CDLOCALESTOQ AND P.CDPRODUTO = ?"
+                       " WHERE L.CDFILIAL = ? AND L.CDALMOXARIFE = ? AND L.CDLOCALESTOQ <> ' '"
+                       " AND NOT EXISTS (SELECT 1 FROM OPERLOCAL O WHERE O.CDFILIAL = L.CDFILIAL"
+                       " AND O.CDOPERADOR = ? AND O.CDALMOXARIFE = L.CDALMOXARIFE AND O.CDLOCALESTOQ = L.CDLOCALESTOQ"
+                       " AND O.IDACESSO = 'N')"
+                       " GROUP BY L.CDLOCALESTOQ, L.DSLOCALESTOQ%1 ORDER BY L.CDLOCALESTOQ")
+            .arg(exit ? QStringLiteral(" HAVING COALESCE(SUM(P.QTESTOQUE), 0) > 0") : QString()),
+        {textValue(c.str(3).trimmed()), textValue(c.str(0).trimmed()), textValue(c.str(2).trimmed()),
+         textValue(c.str(1).trimmed())});
+    PacketWriter w(columns);
+    while (q.next())
+        w.addRow({q.value(0), q.value(1), q.value(2)});
+    return w.result();
+}
+
+RemoteResult GetLoteProduto(CallContext &c) {
+    static const QList<Column> columns{
+        col("NRLOTEESTQ", K::String, 20, "NRLOTEESTQ"),
+        col("NRSUBLOTE", K::String, 4, "NRSUBLOTE"),
+        col("QTESTOQUE", K::Float, 0, "QTESTOQUE"),
+        col("DTULTMOVI", K::DateTime, 0, "DTULTMOVI"),
+    };
+    QString sql = QStringLiteral("SELECT %1 FROM POSESTOQUE WHERE CDFILIAL = ? AND CDPRODUTO = ? AND CDALMOXARIFE = ?"
+                                 " AND CDLOCALESTOQ = ?")
+                      .arg(selectList(columns));
+    // Codes are bound as sent: " " is the place of a branch without warehouses or locations.
+    QVariantList binds{textValue(c.str(0).trimmed()), textValue(c.str(1).trimmed()), textValue(c.str(2)),
+                       textValue(c.str(3))};
+    if (isExit(c.str(4)))
+        sql += QStringLiteral(" AND QTESTOQUE > 0");
+    if (hasDate(c.date(5)) && hasDate(c.date(6))) {
+        sql += QStringLiteral(" AND DTULTMOVI >= ? AND DTULTMOVI < ?");
+        binds << dayStart(c.date(5)) << nextDayStart(c.date(6));
+    }
+    sql += QStringLiteral(" ORDER BY NRLOTEESTQ, NRSUBLOTE");
+    Statement q = c.run(sql, binds);
+    return write(columns, q);
 }
 
 } // namespace
 
 void registerStockServices(Dispatcher &d) {
-    d.add(kEstoque, QStringLiteral("GetInventPendente"), {ArgKind::String, ArgKind::Date}, GetInventPendente);
-    d.add(kEstoque, QStringLiteral("GetSetupEstoque"), {ArgKind::String}, GetSetupEstoque);
-    registerStockPlaces(d);
+    const ArgKind S = ArgKind::String, D = ArgKind::Date;
+    d.add(kEstoque, QStringLiteral("GetInventPendente"), {S, D}, GetInventPendente);
+    d.add(kEstoque, QStringLiteral("GetSetupEstoque"), {S}, GetSetupEstoque);
+    d.add(kEstoque, QStringLiteral("GetAlmoxProduto"), {S, S, S, S}, GetAlmoxProduto);
+    d.add(kEstoque, QStringLiteral("GetLocalProduto"), {S, S, S, S, S}, GetLocalProduto);
+    d.add(kEstoque, QStringLiteral("GetLoteProduto"), {S, S, S, S, S, D, D}, GetLoteProduto);
 }
 
 } // namespace est::appserver

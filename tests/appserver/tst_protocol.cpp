@@ -50,6 +50,14 @@ QList<Call> ordinaryCalls() {
         {kEstq, "GetParamEstoque", {s("0001"), s("E"), s("10")}},
         {kEstq, "GetAlmoxOper", {v("0001"), v("DEMO"), v("000001")}},
         {kEstq, "GetLocalOper", {v("0001"), v("DEMO"), v("000001"), v("000001")}},
+        {kEstq, "GetInventPendente", {v("0002"), RemoteArg::date(QDateTime())}},
+        {kEstq, "GetSetupEstoque", {v("0001")}},
+        // An operator without closed places: a closure only ever hides places.
+        {kEstq, "GetAlmoxProduto", {v("0001"), v("LIVRE"), v("1011"), v("N")}},
+        {kEstq, "GetLocalProduto", {v("0001"), v("LIVRE"), v("000001"), v("1011"), v("N")}},
+        {kEstq, "GetLoteProduto",
+         {v("0001"), v("1011"), v("000001"), v("000102"), v("N"), RemoteArg::date(QDateTime()),
+          RemoteArg::date(QDateTime())}},
     };
 }
 

@@ -196,6 +196,8 @@ private slots:
     void filterSupport();
     void operatorAccess_data() { test::addEngineRows(); }
     void operatorAccess();
+    void stockServices_data() { test::addEngineRows(); }
+    void stockServices();
 };
 
 void TstReadMethods::stockParameters() {
@@ -592,6 +594,120 @@ void TstReadMethods::operatorAccess() {
         QCOMPARE(ss->estq.call("GetLocalOper", {s(r[0].toString()), s(r[1].toString()), s(r[2].toString()),
                                                  s(r[3].toString())}).toBool(),
                  r[4].toString() == "N");
+}
+
+// The business library's calls on the general stock object.
+void TstReadMethods::stockServices() {
+    SESSION(ss);
+    const auto rowsOf = [](ClientDataSet &ds, const QStringList &fields) {
+        QStringList out;
+        for (ds.first(); !ds.eof(); ds.next()) {
+            QStringList r;
+            for (const QString &f : fields)
+                r << ds.fieldByName(f).asString();
+            out << r.join('|');
+        }
+        return out;
+    };
+    // Pending inventories, up to a day or all.
+    for (const QVariantList &inv : ss->rows("SELECT CDFILIAL, NRINVENTARIO, DTINVENTARIO FROM INVENTARIO WHERE IDSITUINVENT = 'P'")) {
+        const QString branch = inv[0].toString();
+        const QDate day = asDate(inv[2]).date();
+        ClientDataSet ds;
+        LOAD(ds, {}, ss->estq.call("GetInventPendente", {s(branch), RemoteArg::date(QDateTime(day, QTime(15, 0)))}));
+        QVERIFY(column(ds, "NRINVENTARIO").contains(inv[1].toString()));
+        LOAD(ds, {}, ss->estq.call("GetInventPendente", {s(branch), RemoteArg::date(QDateTime())}));
+        QVERIFY(column(ds, "NRINVENTARIO").contains(inv[1].toString()));
+        LOAD(ds, {}, ss->estq.call("GetInventPendente", {s(branch), RemoteArg::date(QDateTime(day.addDays(-1), QTime(0, 0)))}));
+        QVERIFY(!column(ds, "NRINVENTARIO").contains(inv[1].toString()));
+    }
+    const auto finished = ss->rows("SELECT CDFILIAL, NRINVENTARIO FROM INVENTARIO WHERE IDSITUINVENT <> 'P'");
+    for (const QVariantList &inv : finished) {
+        ClientDataSet ds;
+        LOAD(ds, {}, ss->estq.call("GetInventPendente", {s(inv[0].toString()), RemoteArg::date(QDateTime())}));
+        QVERIFY(!column(ds, "NRINVENTARIO").contains(inv[1].toString()));
+    }
+
+    // Stock set-up of each branch, "N" throughout for one without parameters.
+    const QStringList flags{"IDCTRLESTQ", "IDUTILALMOX", "IDUTILLCESTQ", "IDUTILLOTE"};
+    for (const QVariantList &b : ss->rows("SELECT F.CDFILIAL, P.IDCTRLESTQ, P.IDUTILALMOX, P.IDUTILLCESTQ, P.IDUTILLOTE"
+                                          " FROM FILIAL F LEFT JOIN PARAMESTOQUE P ON P.CDFILIAL = F.CDFILIAL"
+                                          " AND P.IDENTRSAIDOP = 'E' AND P.CDTIPOOPER = '10'")) {
+        ClientDataSet ds;
+        LOAD(ds, {}, ss->estq.call("GetSetupEstoque", {s(b[0].toString())}));
+        QCOMPARE(ds.recordCount(), 1);
+        for (int i = 0; i < flags.size(); ++i)
+            QCOMPARE(ds.fieldByName(flags[i]).asString(), b[i + 1].isNull() ? QStringLiteral("N") : b[i + 1].toString());
+    }
+    ClientDataSet none;
+    LOAD(none, {}, ss->estq.call("GetSetupEstoque", {s("9999")}));
+    QCOMPARE(rowsOf(none, flags), QStringList{"N|N|N|N"});
+
+    // Places of a stock product, open to the operator, with their stock.
+    const QString product = "1011", op = "DEMO";
+    const auto expectPlaces = [&](const QString &sql, const QVariantList &binds, bool exit) {
+        QStringList out;
+        for (const QVariantList &r : ss->rows(sql, binds))
+            if (!exit || r[1].toDouble() > 0)
+                out << QStringLiteral("%1|%2").arg(r[0].toString()).arg(r[1].toDouble());
+        return out;
+    };
+    const QString warehouses =
+        "SELECT A.CDALMOXARIFE, (SELECT COALESCE(SUM(P.QTESTOQUE), 0) FROM POSESTOQUE P WHERE P.CDFILIAL = A.CDFILIAL"
+        " AND P.CDALMOXARIFE = A.CDALMOXARIFE AND P.CDPRODUTO = ?) FROM ALMOXARIFADO A WHERE A.CDFILIAL = '0001'"
+        " AND A.CDALMOXARIFE <> ' ' AND A.CDALMOXARIFE NOT IN (SELECT CDALMOXARIFE FROM OPERALMOX WHERE CDFILIAL = '0001'"
+        " AND CDOPERADOR = ? AND IDACESSO = 'N') ORDER BY A.CDALMOXARIFE";
+    const QString locations =
+        "SELECT L.CDLOCALESTOQ, (SELECT COALESCE(SUM(P.QTESTOQUE), 0) FROM POSESTOQUE P WHERE P.CDFILIAL = L.CDFILIAL"
+        " AND P.CDALMOXARIFE = L.CDALMOXARIFE AND P.CDLOCALESTOQ = L.CDLOCALESTOQ AND P.CDPRODUTO = ?)"
+        " FROM LOCALESTOQUE L WHERE L.CDFILIAL = '0001' AND L.CDALMOXARIFE = ? AND L.CDLOCALESTOQ <> ' '"
+        " AND L.CDLOCALESTOQ NOT IN (SELECT CDLOCALESTOQ FROM OPERLOCAL WHERE CDFILIAL = '0001' AND CDOPERADOR = ?"
+        " AND CDALMOXARIFE = L.CDALMOXARIFE AND IDACESSO = 'N') ORDER BY L.CDLOCALESTOQ";
+    for (const bool exit : {false, true}) {
+        const QString flag = exit ? "S" : "N";
+        ClientDataSet ds;
+        LOAD(ds, {}, ss->estq.call("GetAlmoxProduto", {s("0001"), s(op), s(product), s(flag)}));
+        QStringList got;
+        for (ds.first(); !ds.eof(); ds.next())
+            got << QStringLiteral("%1|%2").arg(ds.fieldByName("CDALMOXARIFE").asString()).arg(ds.fieldByName("QTESTOQUE").asFloat());
+        QCOMPARE(got, expectPlaces(warehouses, {product, op}, exit));
+        QVERIFY(!column(ds, "CDALMOXARIFE").contains("000003")); // closed to the operator
+
+        for (const QString &wh : {QStringLiteral("000001"), QStringLiteral("000002")}) {
+            LOAD(ds, {}, ss->estq.call("GetLocalProduto", {s("0001"), s(op), s(wh), s(product), s(flag)}));
+            got.clear();
+            for (ds.first(); !ds.eof(); ds.next())
+                got << QStringLiteral("%1|%2").arg(ds.fieldByName("CDLOCALESTOQ").asString()).arg(ds.fieldByName("QTESTOQUE").asFloat());
+            QCOMPARE(got, expectPlaces(locations, {product, wh, op}, exit));
+        }
+    }
+
+    // Lots at one place; for an exit only those with stock; between two dates.
+    const auto lots = ss->rows("SELECT NRLOTEESTQ, QTESTOQUE, DTULTMOVI FROM POSESTOQUE WHERE CDFILIAL = '0001'"
+                               " AND CDPRODUTO = ? AND CDALMOXARIFE = '000001' AND CDLOCALESTOQ = '000102' ORDER BY NRLOTEESTQ",
+                               {product});
+    QVERIFY(!lots.isEmpty());
+    QStringList all, inStock;
+    for (const QVariantList &r : lots) {
+        all << r[0].toString();
+        if (r[1].toDouble() > 0)
+            inStock << r[0].toString();
+    }
+    const QDate moved = asDate(lots[0][2]).date();
+    ClientDataSet ds;
+    const auto lotArgs = [&](const char *exit, const QDateTime &from, const QDateTime &to) {
+        return QList<RemoteArg>{s("0001"), s(product), s("000001"), s("000102"), s(exit), RemoteArg::date(from),
+                                RemoteArg::date(to)};
+    };
+    LOAD(ds, {}, ss->estq.call("GetLoteProduto", lotArgs("N", QDateTime(), QDateTime())));
+    QCOMPARE(column(ds, "NRLOTEESTQ"), all);
+    LOAD(ds, {}, ss->estq.call("GetLoteProduto", lotArgs("S", QDateTime(), QDateTime())));
+    QCOMPARE(column(ds, "NRLOTEESTQ"), inStock);
+    LOAD(ds, {}, ss->estq.call("GetLoteProduto", lotArgs("N", QDateTime(moved, QTime(12, 0)), QDateTime(moved, QTime(0, 0)))));
+    QVERIFY(column(ds, "NRLOTEESTQ").contains(lots[0][0].toString()));
+    LOAD(ds, {}, ss->estq.call("GetLoteProduto",
+                                lotArgs("N", QDateTime(moved.addDays(-30), QTime(0, 0)), QDateTime(moved.addDays(-1), QTime(0, 0)))));
+    QVERIFY(!column(ds, "NRLOTEESTQ").contains(lots[0][0].toString()));
 }
 
 QTEST_GUILESS_MAIN(TstReadMethods)
