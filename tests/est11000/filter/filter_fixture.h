@@ -26,7 +26,9 @@ namespace est11000::test {
 
 class FilterFixture {
 public:
-    explicit FilterFixture(const est::test::ScreenHost::Options &options = {}) : m_host(options) {
+    explicit FilterFixture(const est::test::ScreenHost::Options &options = {},
+                           est::test::AppServerProcess *server = nullptr)
+        : m_host(options, server) {
         if (!m_host.isReady())
             return;
         // With the branch fixed by the host, the first activation opens the

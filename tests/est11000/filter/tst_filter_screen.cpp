@@ -263,16 +263,20 @@ void TestFilterScreen::upperProductBound() {
 // ---- Field checks -------------------------------------------------------------
 
 void TestFilterScreen::fieldRefusals_data() {
+    QTest::addColumn<QString>("engine");    // the look-ups run in that engine's dialect
     QTest::addColumn<QString>("warehouse"); // typed and left first, when given
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message"); // empty: accepted
     QTest::addColumn<QString>("nameBox");
     QTest::addColumn<QString>("name");
-    auto row = [](const char *tag, const char *wh, const char *field, const char *typed, const char *msg,
-                  const char *box, const char *name) {
-        QTest::newRow(tag) << QString::fromLatin1(wh) << QString::fromLatin1(field) << QString::fromLatin1(typed)
-                           << QString::fromUtf8(msg) << QString::fromLatin1(box) << QString::fromUtf8(name);
+    const QStringList engines = est::test::availableEngines();
+    auto row = [&](const char *tag, const char *wh, const char *field, const char *typed, const char *msg,
+                   const char *box, const char *name) {
+        for (const QString &engine : engines)
+            QTest::addRow("%s:%s", qPrintable(engine), tag)
+                << engine << QString::fromLatin1(wh) << QString::fromLatin1(field) << QString::fromLatin1(typed)
+                << QString::fromUtf8(msg) << QString::fromLatin1(box) << QString::fromUtf8(name);
     };
     row("unregistered supplier", "", "medInscForn", "11222333000181", "Fornecedor não cadastrado.", "edtNmForn", "");
     row("inactive supplier is listed", "", "medInscForn", "07321988000130", "", "edtNmForn",
@@ -293,13 +297,16 @@ void TestFilterScreen::fieldRefusals_data() {
 // Leaving a field looks its code up; a refusal shows its text and keeps the
 // focus in the field.
 void TestFilterScreen::fieldRefusals() {
+    QFETCH(QString, engine);
     QFETCH(QString, warehouse);
     QFETCH(QString, field);
     QFETCH(QString, typed);
     QFETCH(QString, message);
     QFETCH(QString, nameBox);
     QFETCH(QString, name);
-    FilterFixture fx;
+    est::test::AppServerProcess *server = est::test::AppServerProcess::shared(engine);
+    QVERIFY2(server->isRunning(), qPrintable(server->errorString()));
+    FilterFixture fx({}, server);
     QVERIFY2(fx.ready(), qPrintable(fx.error()));
     TfrmFiltroLancEnt *f = fx.open();
     if (field == QLatin1String("medFilial"))

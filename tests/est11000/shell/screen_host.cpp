@@ -33,7 +33,9 @@ ScreenHost::ScreenHost(const Options &options, AppServerProcess *server)
     static int serial = 0;
     m_connection = QStringLiteral("est_screen_host_%1").arg(++serial);
     try {
-        openDatabase(parseDbUrl(m_server->database().url()), m_connection);
+        DbSettings settings = parseDbUrl(m_server->database().url());
+        settings.password = m_server->database().password(); // the test servers ask for one
+        openDatabase(settings, m_connection);
     } catch (const Error &e) {
         m_error = e.message();
         return;
