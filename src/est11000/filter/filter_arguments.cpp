@@ -6,7 +6,9 @@ namespace est11000 {
 
 namespace {
 const QString T = QStringLiteral("T");
-QString orAll(const QString &value) { return est::EmptyString(value) ? T : value; }
+QString orAll(const QString &value) {
+    return est::EmptyString(value) ? T : value;
+}
 } // namespace
 
 QString upperProductBound(const QString &prodFin, int fullLength) {

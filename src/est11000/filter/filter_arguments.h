@@ -11,28 +11,28 @@ namespace est11000 {
 
 // The filter's controls as MontaFiltro reads them.
 struct FilterSelection {
-    QString cdFilial;          // the maintenance screen's branch (medCdFilial)
-    int destRem = 0;           // cbbDestRem: 0 supplier, 1 customer, 2 branch, 3 all
-    QString inscForn;          // medInscForn
-    QString inscClie;          // medInscClie
-    QString filial;            // medFilial
-    bool serieLista = false;   // rdgLista checked
-    QString series;            // stSeries
-    QDateTime entrIni;         // depEntrIni
-    QDateTime entrFim;         // depEntrFim
-    QDateTime emisIni;         // depEmisIni (the zero date when empty)
-    QDateTime emisFim;         // depEmisFim (the zero date when empty)
-    bool emisIniVazia = true;  // depEmisIni shows no date
-    QString almoxarife;        // medCdAlmoxarife
-    QString localEstoq;        // medCdLocaliza
-    bool docLista = false;     // rbtDocLista checked
-    QString documentos;        // stDocumentos
-    bool prodLista = false;    // rbtListaProd checked
-    bool prodInter = false;    // rbtInterProd checked
-    QString prodIni;           // medProdIni
-    QString prodFin;           // medProdFin
-    QString produtos;          // stProdutos
-    int tamanhoProduto = 0;    // full length of a product code (last level of the picture)
+    QString cdFilial;         // the maintenance screen's branch (medCdFilial)
+    int destRem = 0;          // cbbDestRem: 0 supplier, 1 customer, 2 branch, 3 all
+    QString inscForn;         // medInscForn
+    QString inscClie;         // medInscClie
+    QString filial;           // medFilial
+    bool serieLista = false;  // rdgLista checked
+    QString series;           // stSeries
+    QDateTime entrIni;        // depEntrIni
+    QDateTime entrFim;        // depEntrFim
+    QDateTime emisIni;        // depEmisIni (the zero date when empty)
+    QDateTime emisFim;        // depEmisFim (the zero date when empty)
+    bool emisIniVazia = true; // depEmisIni shows no date
+    QString almoxarife;       // medCdAlmoxarife
+    QString localEstoq;       // medCdLocaliza
+    bool docLista = false;    // rbtDocLista checked
+    QString documentos;       // stDocumentos
+    bool prodLista = false;   // rbtListaProd checked
+    bool prodInter = false;   // rbtInterProd checked
+    QString prodIni;          // medProdIni
+    QString prodFin;          // medProdFin
+    QString produtos;         // stProdutos
+    int tamanhoProduto = 0;   // full length of a product code (last level of the picture)
 };
 
 // The upper bound of a product interval: the final code trimmed, followed by

@@ -13,13 +13,13 @@
 #include "suite/frm_padrao.h"
 #include "suite/host_state.h"
 #include "suite/picture.h"
+#include "suite/search_button.h"
 #include "vcl/choice_controls.h"
 #include "vcl/date_edit.h"
 #include "vcl/edit.h"
 #include "vcl/event_guard.h"
 #include "vcl/label.h"
 #include "vcl/notebook.h"
-#include "suite/search_button.h"
 
 #include <QGuiApplication>
 
@@ -57,14 +57,18 @@ TfrmEntrEstoque &TfrmFiltroLancEnt::entrEstoque() const {
     return *frmEntrEstoque;
 }
 
-QString TfrmFiltroLancEnt::filialLista() const { return entrEstoque().medCdFilial->text(); }
+QString TfrmFiltroLancEnt::filialLista() const {
+    return entrEstoque().medCdFilial->text();
+}
 
 QString TfrmFiltroLancEnt::filialConsulta() const {
     const est::DialectQuery &q = entrEstoque().qryFilial;
     return q.isOpen() ? q.asString(QStringLiteral("CDFILIAL")) : QString();
 }
 
-QString TfrmFiltroLancEnt::productPicture() const { return est::DBPict(0); }
+QString TfrmFiltroLancEnt::productPicture() const {
+    return est::DBPict(0);
+}
 
 int TfrmFiltroLancEnt::productCodeLength() const {
     if (!filter::dbpProduto)
@@ -97,8 +101,11 @@ void TfrmFiltroLancEnt::FormCreate() {
 
 void TfrmFiltroLancEnt::Atualiza_Datas() {
     TfrmEntrEstoque &f = entrEstoque();
-    cdsMaxData.setData(est::CheckResultServ(rdmEntrEstoque::GetMaxData(f.netEntrEstoque, filialConsulta()), true, 0));
-    QDateTime ultima = cdsMaxData.isEmpty() ? QDateTime() : cdsMaxData.fieldByName(QStringLiteral("DTENTRSAID")).asDateTime();
+    cdsMaxData.setData(
+        est::CheckResultServ(rdmEntrEstoque::GetMaxData(f.netEntrEstoque, filialConsulta()), true, 0));
+    QDateTime ultima = cdsMaxData.isEmpty()
+                           ? QDateTime()
+                           : cdsMaxData.fieldByName(QStringLiteral("DTENTRSAID")).asDateTime();
     if (!ultima.isValid())
         ultima = est::zeroDate();
     const QDateTime proc = est::DataProc(filialLista());

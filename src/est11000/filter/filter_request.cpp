@@ -186,7 +186,8 @@ void TfrmFiltroLancEnt::storeRecord() {
     r.stCdLocalEstoq = medCdLocaliza->text();
     switch (r.inDestRem) {
     case 0:
-        r.stIdTpIJur = qryFornecedor.isOpen() ? qryFornecedor.asString(QStringLiteral("IDTPIJURFORN")) : QString();
+        r.stIdTpIJur =
+            qryFornecedor.isOpen() ? qryFornecedor.asString(QStringLiteral("IDTPIJURFORN")) : QString();
         r.stNrInsJur = medInscForn->text();
         r.stNmDestRem = edtNmForn->text();
         break;

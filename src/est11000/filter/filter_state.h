@@ -17,9 +17,9 @@ class TfrmFiltroLancEnt;
 namespace filter {
 
 extern TfrmFiltroLancEnt *frmFiltroLancEnt; // the one filter screen; null until first opened
-extern bool boConfirma;             // the confirm button was pressed since the screen was created
-extern bool boGetData;              // an entry-list request is running: activation restores nothing
-extern est::TDBPicture *dbpProduto; // the product code picture, built when the screen is created
+extern bool boConfirma;                     // the confirm button was pressed since the screen was created
+extern bool boGetData;                      // an entry-list request is running: activation restores nothing
+extern est::TDBPicture *dbpProduto;         // the product code picture, built when the screen is created
 
 } // namespace filter
 

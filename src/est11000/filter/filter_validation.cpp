@@ -21,8 +21,7 @@ namespace {
 
 // Runs a check; when it fails in any way, the control gets the focus back
 // before the failure goes on.
-template <class F>
-void focusOnFailure(QWidget *control, F &&check) {
+template <class F> void focusOnFailure(QWidget *control, F &&check) {
     try {
         check();
     } catch (...) {
@@ -80,18 +79,30 @@ void TfrmFiltroLancEnt::validaInscricao(est::MaskEdit *edit, est::Edit *name, es
     });
 }
 
-void TfrmFiltroLancEnt::medInscFornEnter() { enterInscricao(medInscForn, &TfrmFiltroLancEnt::medInscFornChange); }
-void TfrmFiltroLancEnt::medInscFornChange() { edtNmForn->clear(); }
-void TfrmFiltroLancEnt::medInscFornExit() { Vd_Fornecedor(); }
+void TfrmFiltroLancEnt::medInscFornEnter() {
+    enterInscricao(medInscForn, &TfrmFiltroLancEnt::medInscFornChange);
+}
+void TfrmFiltroLancEnt::medInscFornChange() {
+    edtNmForn->clear();
+}
+void TfrmFiltroLancEnt::medInscFornExit() {
+    Vd_Fornecedor();
+}
 
 void TfrmFiltroLancEnt::Vd_Fornecedor() {
     validaInscricao(medInscForn, edtNmForn, qryFornecedor, QStringLiteral("P_NRINSJURFORN"),
                     QStringLiteral("NMRAZSOCFORN"), QStringLiteral("Forn_cad"));
 }
 
-void TfrmFiltroLancEnt::medInscClieEnter() { enterInscricao(medInscClie, &TfrmFiltroLancEnt::medInscClieChange); }
-void TfrmFiltroLancEnt::medInscClieChange() { edtNmCliente->clear(); }
-void TfrmFiltroLancEnt::medInscClieExit() { Vd_Cliente(); }
+void TfrmFiltroLancEnt::medInscClieEnter() {
+    enterInscricao(medInscClie, &TfrmFiltroLancEnt::medInscClieChange);
+}
+void TfrmFiltroLancEnt::medInscClieChange() {
+    edtNmCliente->clear();
+}
+void TfrmFiltroLancEnt::medInscClieExit() {
+    Vd_Cliente();
+}
 
 void TfrmFiltroLancEnt::Vd_Cliente() {
     validaInscricao(medInscClie, edtNmCliente, qryCliente, QStringLiteral("P_NRINSJURCLIE"),
@@ -100,8 +111,12 @@ void TfrmFiltroLancEnt::Vd_Cliente() {
 
 // ---- Sending branch --------------------------------------------------------
 
-void TfrmFiltroLancEnt::medFilialChange() { edtNmFilial->clear(); }
-void TfrmFiltroLancEnt::medFilialExit() { Vd_Filial(); }
+void TfrmFiltroLancEnt::medFilialChange() {
+    edtNmFilial->clear();
+}
+void TfrmFiltroLancEnt::medFilialExit() {
+    Vd_Filial();
+}
 
 void TfrmFiltroLancEnt::Vd_Filial() {
     if (est::EmptyString(medFilial->text()))
@@ -130,7 +145,9 @@ void TfrmFiltroLancEnt::medCdAlmoxarifeChange() {
     edtNmLocaliza->clear();
 }
 
-void TfrmFiltroLancEnt::medCdAlmoxarifeExit() { Vd_Almoxarife(); }
+void TfrmFiltroLancEnt::medCdAlmoxarifeExit() {
+    Vd_Almoxarife();
+}
 
 void TfrmFiltroLancEnt::Vd_Almoxarife() {
     if (est::EmptyString(medCdAlmoxarife->text()))
@@ -149,8 +166,12 @@ void TfrmFiltroLancEnt::Vd_Almoxarife() {
     });
 }
 
-void TfrmFiltroLancEnt::medCdLocalizaChange() { edtNmLocaliza->clear(); }
-void TfrmFiltroLancEnt::medCdLocalizaExit() { Vd_Localizacao(); }
+void TfrmFiltroLancEnt::medCdLocalizaChange() {
+    edtNmLocaliza->clear();
+}
+void TfrmFiltroLancEnt::medCdLocalizaExit() {
+    Vd_Localizacao();
+}
 
 void TfrmFiltroLancEnt::Vd_Localizacao() {
     if (est::EmptyString(medCdLocaliza->text()))
@@ -177,10 +198,18 @@ void TfrmFiltroLancEnt::Vd_Localizacao() {
 
 // ---- Dates -------------------------------------------------------------------
 
-void TfrmFiltroLancEnt::depEntrIniExit() { depEntrIni->CheckValidDate(); }
-void TfrmFiltroLancEnt::depEntrFimExit() { depEntrFim->CheckValidDate(); }
-void TfrmFiltroLancEnt::depEmisIniExit() { depEmisIni->CheckValidDate(); }
-void TfrmFiltroLancEnt::depEmisFimExit() { depEmisFim->CheckValidDate(); }
+void TfrmFiltroLancEnt::depEntrIniExit() {
+    depEntrIni->CheckValidDate();
+}
+void TfrmFiltroLancEnt::depEntrFimExit() {
+    depEntrFim->CheckValidDate();
+}
+void TfrmFiltroLancEnt::depEmisIniExit() {
+    depEmisIni->CheckValidDate();
+}
+void TfrmFiltroLancEnt::depEmisFimExit() {
+    depEmisFim->CheckValidDate();
+}
 
 // ---- Products ----------------------------------------------------------------
 
@@ -258,7 +287,8 @@ void TfrmFiltroLancEnt::wireSearchHandlers() {
     };
     btpFornecedor->AfterPesq = [this](est::TBtnPesquisa &) {
         const est::ClientDataSet &c = lstFornecedor.cds;
-        qryFornecedor.locate(QStringLiteral("NRINSJURFORN"), c.fieldByName(QStringLiteral("NRINSJURFORN")).value());
+        qryFornecedor.locate(QStringLiteral("NRINSJURFORN"),
+                             c.fieldByName(QStringLiteral("NRINSJURFORN")).value());
         medInscForn->setEditMask(est::PictPess(c.fieldByName(QStringLiteral("IDTPIJURFORN")).asString()));
         medInscForn->setText(c.fieldByName(QStringLiteral("NRINSJURFORN")).asString());
         edtNmForn->setText(c.fieldByName(QStringLiteral("NMRAZSOCFORN")).asString());
@@ -271,7 +301,8 @@ void TfrmFiltroLancEnt::wireSearchHandlers() {
     };
     btpCliente->AfterPesq = [this](est::TBtnPesquisa &) {
         const est::ClientDataSet &c = lstCliente.cds;
-        qryCliente.locate(QStringLiteral("NRINSJURCLIE"), c.fieldByName(QStringLiteral("NRINSJURCLIE")).value());
+        qryCliente.locate(QStringLiteral("NRINSJURCLIE"),
+                          c.fieldByName(QStringLiteral("NRINSJURCLIE")).value());
         medInscClie->setEditMask(est::PictPess(c.fieldByName(QStringLiteral("IDTPIJURCLIE")).asString()));
         medInscClie->setText(c.fieldByName(QStringLiteral("NRINSJURCLIE")).asString());
         edtNmCliente->setText(c.fieldByName(QStringLiteral("NMRAZSOCCLIE")).asString());
@@ -280,9 +311,10 @@ void TfrmFiltroLancEnt::wireSearchHandlers() {
     auto registration = [](const char *kindColumn) {
         return [kind = QString::fromLatin1(kindColumn)](est::Field &f, QString &text, bool) {
             const QString number = f.asString();
-            text = number.isEmpty()
-                       ? QString()
-                       : est::FormatMaskText(est::PictPess(f.dataSet()->fieldByName(kind).asString()), number);
+            text =
+                number.isEmpty()
+                    ? QString()
+                    : est::FormatMaskText(est::PictPess(f.dataSet()->fieldByName(kind).asString()), number);
         };
     };
     lstFornecedor.cds.fieldByName(QStringLiteral("NRINSJURFORN")).onGetText = registration("IDTPIJURFORN");
@@ -310,7 +342,8 @@ void TfrmFiltroLancEnt::wireSearchHandlers() {
     };
     btpAlmoxarife->AfterPesq = [this](est::TBtnPesquisa &) {
         const est::ClientDataSet &c = lstAlmoxarifado.cds;
-        qryAlmoxarifado.locate(QStringLiteral("CDALMOXARIFE"), c.fieldByName(QStringLiteral("CDALMOXARIFE")).value());
+        qryAlmoxarifado.locate(QStringLiteral("CDALMOXARIFE"),
+                               c.fieldByName(QStringLiteral("CDALMOXARIFE")).value());
         medCdAlmoxarife->setText(c.fieldByName(QStringLiteral("CDALMOXARIFE")).asString());
         edtNmAlmoxarife->setText(c.fieldByName(QStringLiteral("DSALMOXARIFE")).asString());
     };
@@ -325,7 +358,8 @@ void TfrmFiltroLancEnt::wireSearchHandlers() {
     };
     btpLocaliza->AfterPesq = [this](est::TBtnPesquisa &) {
         const est::ClientDataSet &c = lstLocalizacao.cds;
-        qryLocalizacao.locate(QStringLiteral("CDLOCALESTOQ"), c.fieldByName(QStringLiteral("CDLOCALESTOQ")).value());
+        qryLocalizacao.locate(QStringLiteral("CDLOCALESTOQ"),
+                              c.fieldByName(QStringLiteral("CDLOCALESTOQ")).value());
         medCdLocaliza->setText(c.fieldByName(QStringLiteral("CDLOCALESTOQ")).asString());
         edtNmLocaliza->setText(c.fieldByName(QStringLiteral("DSLOCALESTOQ")).asString());
     };

@@ -30,8 +30,7 @@ namespace est11000 {
 
 namespace {
 
-template <class W>
-W *named(W *w, const char *name) {
+template <class W> W *named(W *w, const char *name) {
     w->setObjectName(QString::fromLatin1(name));
     return w;
 }
@@ -142,7 +141,8 @@ TfrmFiltroLancEnt::~TfrmFiltroLancEnt() {
 }
 
 void TfrmFiltroLancEnt::buildParty() {
-    GroupBox1 = named(new est::GroupBox(QStringLiteral(" Destinatário/Remetente "), grbDadosRel), "GroupBox1");
+    GroupBox1 =
+        named(new est::GroupBox(QStringLiteral(" Destinatário/Remetente "), grbDadosRel), "GroupBox1");
     auto *lay = new QHBoxLayout(GroupBox1);
     cbbDestRem = named(new est::ComboBox(GroupBox1), "cbbDestRem");
     cbbDestRem->setItems({QStringLiteral("Fornecedor"), QStringLiteral("Cliente"), QStringLiteral("Filial"),
@@ -230,10 +230,10 @@ void TfrmFiltroLancEnt::buildDates() {
         row->addWidget(g);
         return g;
     };
-    GroupBox4 = dateGroup("GroupBox4", QStringLiteral(" Data de Entrada "), "Label1", depEntrIni, "depEntrIni",
-                          "Label2", depEntrFim, "depEntrFim", Label1, Label2);
-    GroupBox3 = dateGroup("GroupBox3", QStringLiteral(" Data de Emissão "), "Label62", depEmisIni, "depEmisIni",
-                          "Label65", depEmisFim, "depEmisFim", Label62, Label65);
+    GroupBox4 = dateGroup("GroupBox4", QStringLiteral(" Data de Entrada "), "Label1", depEntrIni,
+                          "depEntrIni", "Label2", depEntrFim, "depEntrFim", Label1, Label2);
+    GroupBox3 = dateGroup("GroupBox3", QStringLiteral(" Data de Emissão "), "Label62", depEmisIni,
+                          "depEmisIni", "Label65", depEmisFim, "depEmisFim", Label62, Label65);
     depEntrIni->setColor(est::color::requiredField());
     depEntrFim->setColor(est::color::requiredField());
     criteriaLayout()->addLayout(row);

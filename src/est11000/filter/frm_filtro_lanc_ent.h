@@ -59,10 +59,10 @@ public:
     est::MaskEdit *medInscClie = nullptr;
     est::TBtnPesquisa *btpCliente = nullptr;
     est::Edit *edtNmCliente = nullptr;
-    est::MaskEdit *medFilial = nullptr;     // ">aaaa;0; "
+    est::MaskEdit *medFilial = nullptr; // ">aaaa;0; "
     est::TBtnPesquisa *btpFilial = nullptr;
     est::Edit *edtNmFilial = nullptr;
-    est::MaskEdit *MaskEdit1 = nullptr;     // page "Todos": inert placeholders
+    est::MaskEdit *MaskEdit1 = nullptr; // page "Todos": inert placeholders
     est::TBtnPesquisa *BtnPesquisa1 = nullptr;
     est::Edit *Edit1 = nullptr;
 
@@ -72,7 +72,7 @@ public:
     est::TBtnPesquisa *btpAlmoxarife = nullptr;
     est::Edit *edtNmAlmoxarife = nullptr;
     est::Label *lblLocalizacao = nullptr;
-    est::MaskEdit *medCdLocaliza = nullptr;   // ">aaaaaa;0; "
+    est::MaskEdit *medCdLocaliza = nullptr; // ">aaaaaa;0; "
     est::TBtnPesquisa *btpLocaliza = nullptr;
     est::Edit *edtNmLocaliza = nullptr;
 

@@ -24,8 +24,8 @@ struct TRecordFilter {
     QString stProdFin;      // last product of the interval, as typed
     QDateTime dtEntrIni;
     QDateTime dtEntrFim;
-    QDateTime dtEmisIni;    // the zero date when empty
-    QDateTime dtEmisFim;    // the zero date when empty
+    QDateTime dtEmisIni; // the zero date when empty
+    QDateTime dtEmisFim; // the zero date when empty
     bool boSerieTodos = true;
     bool boDocTodos = true;
     bool boProdTodos = true;

@@ -16,20 +16,28 @@
 
 namespace est11000 {
 
-void TfrmFiltroLancEnt::rdgTodosClick() { btpSerie->setEnabled(!rdgTodos->isChecked()); }
-void TfrmFiltroLancEnt::rdgListaClick() { btpSerie->setEnabled(rdgLista->isChecked()); }
+void TfrmFiltroLancEnt::rdgTodosClick() {
+    btpSerie->setEnabled(!rdgTodos->isChecked());
+}
+void TfrmFiltroLancEnt::rdgListaClick() {
+    btpSerie->setEnabled(rdgLista->isChecked());
+}
 
 void TfrmFiltroLancEnt::btpSerieClick() {
     qrySerieEntr.close();
     qrySerieEntr.setParam(QStringLiteral("P_SERIE"), QString()); // every series
     qrySerieEntr.open();
     lstSerieEntr.load(qrySerieEntr);
-    est::PesquisaLista(&dtsSerieEntr, QStringLiteral("CDSERIEENTR"), msgPadrao.Msg(QStringLiteral("Serie")), false,
-                       entrEstoque().stSeries);
+    est::PesquisaLista(&dtsSerieEntr, QStringLiteral("CDSERIEENTR"), msgPadrao.Msg(QStringLiteral("Serie")),
+                       false, entrEstoque().stSeries);
 }
 
-void TfrmFiltroLancEnt::rbtDocTodosClick() { btpListaDoc->setEnabled(rbtDocLista->isChecked()); }
-void TfrmFiltroLancEnt::rbtDocListaClick() { btpListaDoc->setEnabled(rbtDocLista->isChecked()); }
+void TfrmFiltroLancEnt::rbtDocTodosClick() {
+    btpListaDoc->setEnabled(rbtDocLista->isChecked());
+}
+void TfrmFiltroLancEnt::rbtDocListaClick() {
+    btpListaDoc->setEnabled(rbtDocLista->isChecked());
+}
 
 void TfrmFiltroLancEnt::btpListaDocClick() {
     TfrmEntrEstoque &f = entrEstoque();
@@ -52,9 +60,15 @@ void TfrmFiltroLancEnt::atualizaProduto() {
     medProdFin->setColor(c);
 }
 
-void TfrmFiltroLancEnt::rbtProdTodosClick() { atualizaProduto(); }
-void TfrmFiltroLancEnt::rbtListaProdClick() { atualizaProduto(); }
-void TfrmFiltroLancEnt::rbtInterProdClick() { atualizaProduto(); }
+void TfrmFiltroLancEnt::rbtProdTodosClick() {
+    atualizaProduto();
+}
+void TfrmFiltroLancEnt::rbtListaProdClick() {
+    atualizaProduto();
+}
+void TfrmFiltroLancEnt::rbtInterProdClick() {
+    atualizaProduto();
+}
 
 void TfrmFiltroLancEnt::qryProdListaBeforeOpen() {
     // Only the products of the last level of the tree.
@@ -67,8 +81,8 @@ void TfrmFiltroLancEnt::btpListaProdutoClick() {
     qryProdListaBeforeOpen();
     qryProdLista.open();
     lstProdLista.load(qryProdLista);
-    est::PesquisaLista(&dtsProdLista, QStringLiteral("CDARVPROD"), msgPadrao.Msg(QStringLiteral("Produto")), false,
-                       entrEstoque().stProdutos);
+    est::PesquisaLista(&dtsProdLista, QStringLiteral("CDARVPROD"), msgPadrao.Msg(QStringLiteral("Produto")),
+                       false, entrEstoque().stProdutos);
 }
 
 } // namespace est11000

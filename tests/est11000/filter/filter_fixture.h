@@ -38,7 +38,9 @@ public:
     }
 
     bool ready() const { return m_host.isReady() && m_screen; }
-    QString error() const { return m_host.isReady() ? QStringLiteral("no maintenance screen") : m_host.errorString(); }
+    QString error() const {
+        return m_host.isReady() ? QStringLiteral("no maintenance screen") : m_host.errorString();
+    }
 
     est::test::ScreenHost &host() { return m_host; }
     est::ScriptedDialogs &dialogs() { return m_host.dialogs(); }

@@ -28,22 +28,28 @@
 #include <QTimer>
 #include <QtTest>
 
+using est::test::ScreenHost;
 using est11000::TfrmFiltroLancEnt;
 using est11000::test::FilterFixture;
-using est::test::ScreenHost;
 namespace filter = est11000::filter;
 
 namespace {
 
-QDateTime day(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0)); }
+QDateTime day(int y, int m, int d) {
+    return QDateTime(QDate(y, m, d), QTime(0, 0));
+}
 
-QStringList errors(FilterFixture &fx) { return fx.dialogs().texts(est::DialogKind::Error); }
+QStringList errors(FilterFixture &fx) {
+    return fx.dialogs().texts(est::DialogKind::Error);
+}
 
 int requests(FilterFixture &fx, const char *method) {
     return int(fx.host().proxy().methods().count(QString::fromLatin1(method)));
 }
 
-QWidget *focused() { return QApplication::focusWidget(); }
+QWidget *focused() {
+    return QApplication::focusWidget();
+}
 
 // Picks the party kind as the operator does: the list, then arrow keys.
 void chooseKind(TfrmFiltroLancEnt *f, int index) {
@@ -74,6 +80,9 @@ private slots:
     void fieldRefusals_data();
     void fieldRefusals();
     void registrationNormalised();
+    void searches_data();
+    void searches();
+    void missingBranchOnShowing();
     void confirmRefusals_data();
     void confirmRefusals();
     void locationRequired_data();
@@ -108,7 +117,8 @@ void TestFilterScreen::defaultDates_data() {
         << "0001" << latest.addDays(17) << est::PriDiaMes(latest.addDays(17)) << latest.addDays(17);
     QTest::newRow("latest entry after the processing date")
         << "0001" << latest.addDays(-20) << est::PriDiaMes(latest.addDays(-20)) << latest;
-    QTest::newRow("branch without entries") << "0003" << day(2026, 12, 18) << day(2026, 12, 1) << day(2026, 12, 18);
+    QTest::newRow("branch without entries")
+        << "0003" << day(2026, 12, 18) << day(2026, 12, 1) << day(2026, 12, 18);
 }
 
 // First opening: default dates and every other control in its initial state.
@@ -173,7 +183,7 @@ void TestFilterScreen::partyArguments() {
     TfrmFiltroLancEnt *f = fx.open();
     chooseKind(f, kind);
     QCOMPARE(f->nbkFornecedor->pageIndex(), kind);
-    QWidget *edit = kind == 0 ? static_cast<QWidget *>(f->medInscForn)
+    QWidget *edit = kind == 0   ? static_cast<QWidget *>(f->medInscForn)
                     : kind == 1 ? static_cast<QWidget *>(f->medInscClie)
                                 : static_cast<QWidget *>(f->medFilial);
     if (!code.isEmpty()) {
@@ -182,7 +192,8 @@ void TestFilterScreen::partyArguments() {
     }
     const auto r = f->MontaFiltro();
     QCOMPARE(r.cdFilial, QStringLiteral("0001"));
-    QCOMPARE((QStringList{r.idOrigDest, r.cdFiliOrigem, r.todasFiliais, r.nrInscricao, r.todasInscricoes}), args);
+    QCOMPARE((QStringList{r.idOrigDest, r.cdFiliOrigem, r.todasFiliais, r.nrInscricao, r.todasInscricoes}),
+             args);
     // Nothing else restricts the list.
     QCOMPARE((QStringList{r.todasSeries, r.semEmissao, r.cdAlmoxarife, r.cdLocalEstoq, r.todosDocumentos,
                           r.todosProdutos}),
@@ -209,9 +220,12 @@ void TestFilterScreen::productInterval_data() {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
     QTest::addColumn<QStringList>("args"); // arguments 18, 19, 21
-    QTest::newRow("group as the final code") << true << "010101" << "01" << QStringList{"010101", "01zzzz", ""};
-    QTest::newRow("full final code") << true << "010101" << "010103" << QStringList{"010101", "010103", ""};
-    QTest::newRow("codes kept, interval not chosen") << false << "010101" << "01" << QStringList{"", "", "T"};
+    QTest::newRow("group as the final code") << true << "010101"
+                                             << "01" << QStringList{"010101", "01zzzz", ""};
+    QTest::newRow("full final code") << true << "010101"
+                                     << "010103" << QStringList{"010101", "010103", ""};
+    QTest::newRow("codes kept, interval not chosen") << false << "010101"
+                                                     << "01" << QStringList{"", "", "T"};
 }
 
 // The product interval as typed into the product-picture edits.
@@ -275,10 +289,12 @@ void TestFilterScreen::fieldRefusals_data() {
                    const char *box, const char *name) {
         for (const QString &engine : engines)
             QTest::addRow("%s:%s", qPrintable(engine), tag)
-                << engine << QString::fromLatin1(wh) << QString::fromLatin1(field) << QString::fromLatin1(typed)
-                << QString::fromUtf8(msg) << QString::fromLatin1(box) << QString::fromUtf8(name);
+                << engine << QString::fromLatin1(wh) << QString::fromLatin1(field)
+                << QString::fromLatin1(typed) << QString::fromUtf8(msg) << QString::fromLatin1(box)
+                << QString::fromUtf8(name);
     };
-    row("unregistered supplier", "", "medInscForn", "11222333000181", "Fornecedor não cadastrado.", "edtNmForn", "");
+    row("unregistered supplier", "", "medInscForn", "11222333000181", "Fornecedor não cadastrado.",
+        "edtNmForn", "");
     row("inactive supplier is listed", "", "medInscForn", "07321988000130", "", "edtNmForn",
         "Papelaria Ipiranga Ltda");
     row("warehouse of another branch", "", "medCdAlmoxarife", "000009",
@@ -363,12 +379,101 @@ void TestFilterScreen::registrationNormalised() {
     QVERIFY(errors(fx).isEmpty());
 }
 
+void TestFilterScreen::searches_data() {
+    QTest::addColumn<QString>("kind");      // party kind index, as text
+    QTest::addColumn<QString>("warehouse"); // typed first, for the location search
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("keyField");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("rows"); // rows the list offered
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("nameBox");
+    QTest::addColumn<QString>("name");
+    auto row = [](const char *tag, const char *kind, const char *wh, const char *button, const char *keyField,
+                  const char *key, int rows, const char *edit, const char *box, const char *name) {
+        QTest::newRow(tag) << QString::fromLatin1(kind) << QString::fromLatin1(wh)
+                           << QString::fromLatin1(button) << QString::fromLatin1(keyField)
+                           << QString::fromLatin1(key) << rows << QString::fromLatin1(edit)
+                           << QString::fromLatin1(box) << QString::fromUtf8(name);
+    };
+    row("supplier", "0", "", "btpFornecedor", "NRINSJURFORN", "38917452060", 6, "medInscForn", "edtNmForn",
+        "João Carlos da Silva");
+    row("customer", "1", "", "btpCliente", "NRINSJURCLIE", "33445566000186", 3, "medInscClie", "edtNmCliente",
+        "Supermercados Bom Preço Ltda");
+    row("sending branch", "2", "", "btpFilial", "CDFILIAL", "0003", 3, "medFilial", "edtNmFilial",
+        "Filial Rio de Janeiro");
+    row("warehouse of the branch", "0", "", "btpAlmoxarife", "CDALMOXARIFE", "000002", 3, "medCdAlmoxarife",
+        "edtNmAlmoxarife", "Almoxarifado de Peças");
+    row("location of the warehouse", "0", "000001", "btpLocaliza", "CDLOCALESTOQ", "000103", 3,
+        "medCdLocaliza", "edtNmLocaliza", "Corredor B - Câmara fria");
+}
+
+// Each search lists every row of its look-up (for warehouses and locations,
+// those of the branch and warehouse, without the blank code) and copies
+// the chosen row back.
+void TestFilterScreen::searches() {
+    QFETCH(QString, kind);
+    QFETCH(QString, warehouse);
+    QFETCH(QString, button);
+    QFETCH(QString, keyField);
+    QFETCH(QString, key);
+    QFETCH(int, rows);
+    QFETCH(QString, edit);
+    QFETCH(QString, nameBox);
+    QFETCH(QString, name);
+    FilterFixture fx;
+    QVERIFY2(fx.ready(), qPrintable(fx.error()));
+    TfrmFiltroLancEnt *f = fx.open();
+    chooseKind(f, kind.toInt());
+    if (!warehouse.isEmpty()) {
+        FilterFixture::type(f->medCdAlmoxarife, warehouse);
+        FilterFixture::leave(f->medCdAlmoxarife);
+    }
+    fx.picks().pickWhere(keyField, key);
+    QTest::mouseClick(f->findChild<est::TBtnPesquisa *>(button), Qt::LeftButton);
+    QVERIFY2(fx.picks().failures().isEmpty(), qPrintable(fx.picks().failures().join('\n')));
+    QCOMPARE(fx.picks().shown().size(), 1);
+    QCOMPARE(fx.picks().shown().last().rows, rows);
+    QCOMPARE(f->findChild<est::MaskEdit *>(edit)->text(), key);
+    QCOMPARE(f->findChild<est::Edit *>(nameBox)->text(), name);
+    QCOMPARE(focused(), f->findChild<est::MaskEdit *>(edit));
+    QVERIFY(errors(fx).isEmpty());
+    if (button == QLatin1String("btpFornecedor")) {
+        // Registration numbers show with the picture of their own row's kind.
+        est::ClientDataSet &list = f->lstFornecedor.cds;
+        const int column = list.fieldByName(QStringLiteral("NRINSJURFORN")).index();
+        QStringList shown;
+        for (int r = 0; r < list.recordCount(); ++r)
+            shown << list.displayTextAt(r, column);
+        QVERIFY(shown.contains(QStringLiteral("389.174.520-60")));
+        QVERIFY(shown.contains(QStringLiteral("45.873.291/0001-60")));
+        QVERIFY(!list.fieldByName(QStringLiteral("IDTPIJURFORN")).isVisible());
+    }
+}
+
+// A sending branch gone from the database is reported when the screen is
+// shown, and the screen still opens so that it can be corrected.
+void TestFilterScreen::missingBranchOnShowing() {
+    FilterFixture fx;
+    QVERIFY2(fx.ready(), qPrintable(fx.error()));
+    TfrmFiltroLancEnt *f = fx.open();
+    chooseKind(f, 2);
+    f->medFilial->setText(QStringLiteral("9999"));
+    f->Close();
+    QVERIFY(errors(fx).isEmpty());
+    fx.open();
+    QCOMPARE(errors(fx).size(), 1);
+    QVERIFY(errors(fx).first().contains(QStringLiteral("9999")));
+    QVERIFY(f->isVisible());
+}
+
 void TestFilterScreen::confirmRefusals_data() {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus"); // empty: not moved
     auto row = [](const char *tag, const char *setup, const char *msg, const char *focus) {
-        QTest::newRow(tag) << QString::fromLatin1(setup) << QString::fromUtf8(msg) << QString::fromLatin1(focus);
+        QTest::newRow(tag) << QString::fromLatin1(setup) << QString::fromUtf8(msg)
+                           << QString::fromLatin1(focus);
     };
     row("unregistered supplier", "supplier", "Fornecedor não cadastrado.", "medInscForn");
     row("unregistered customer", "customer", "Cliente não cadastrado.", "medInscClie");
@@ -376,7 +481,8 @@ void TestFilterScreen::confirmRefusals_data() {
     row("initial entry date empty", "entryFrom", "Data de entrada inicial deve ser informada.", "depEntrIni");
     row("entry dates inverted", "entryInverted",
         "Data de entrada inicial deve ser menor ou igual a data de entrada final.", "depEntrIni");
-    row("only the initial issue date", "issueFrom", "Data de emissão final deve ser informada.", "depEmisFim");
+    row("only the initial issue date", "issueFrom", "Data de emissão final deve ser informada.",
+        "depEmisFim");
     row("only the final issue date", "issueTo", "Data de emissão inicial deve ser informada.", "depEmisIni");
     row("issue dates inverted", "issueInverted",
         "Data de emissão inicial deve ser menor ou igual a data de emissão final.", "depEmisIni");
@@ -386,7 +492,8 @@ void TestFilterScreen::confirmRefusals_data() {
     row("interval without its first code", "noFrom", "Produto inicial deve ser informado.", "medProdIni");
     row("interval without its final code", "noTo", "Produto final deve ser informado.", "medProdFin");
     row("interval with an unknown code", "unknownTo", "Produto não cadastrado.", "medProdFin");
-    row("interval inverted", "inverted", "Produto inicial deve ser menor ou igual ao produto final.", "medProdIni");
+    row("interval inverted", "inverted", "Produto inicial deve ser menor ou igual ao produto final.",
+        "medProdIni");
     row("first code inside the final group", "inGroup", "", "");
     row("equal entry dates", "equalDates", "", "");
 }
@@ -494,7 +601,8 @@ void TestFilterScreen::locationRequired() {
     QVERIFY(errors(fx).isEmpty());
     fx.confirm();
     if (usesLocations == QLatin1String("S")) {
-        QCOMPARE(errors(fx), QStringList{QStringLiteral("Não há localização cadastrada para o almoxarifado ")});
+        QCOMPARE(errors(fx),
+                 QStringList{QStringLiteral("Não há localização cadastrada para o almoxarifado ")});
         QCOMPARE(focused(), f->medCdLocaliza);
         QVERIFY(f->isVisible());
         QCOMPARE(requests(fx, "GetRomaEntrada"), 0);
@@ -744,7 +852,8 @@ void TestFilterScreen::selectionLists() {
 
     QTest::mouseClick(f->rbtDocLista, Qt::LeftButton);
     QVERIFY(f->btpListaDoc->isEnabled());
-    fx.picks().markWhere(QStringLiteral("NRLANCTONF"), {QStringLiteral("0000000001"), QStringLiteral("0000000003")});
+    fx.picks().markWhere(QStringLiteral("NRLANCTONF"),
+                         {QStringLiteral("0000000001"), QStringLiteral("0000000003")});
     QTest::mouseClick(f->btpListaDoc, Qt::LeftButton);
     QCOMPARE(s->stDocumentos, QStringLiteral("'0000000001','0000000003'"));
     QCOMPARE(fx.picks().shown().last().title, QStringLiteral("Documento Fiscal"));
@@ -771,8 +880,9 @@ void TestFilterScreen::selectionLists() {
 
     // The request carries the three lists; the server answers their intersection.
     const auto r = f->MontaFiltro();
-    QCOMPARE((QStringList{r.series, r.todasSeries, r.documentos, r.todosDocumentos, r.produtos, r.todosProdutos}),
-             (QStringList{s->stSeries, "", s->stDocumentos, "", s->stProdutos, ""}));
+    QCOMPARE(
+        (QStringList{r.series, r.todasSeries, r.documentos, r.todosDocumentos, r.produtos, r.todosProdutos}),
+        (QStringList{s->stSeries, "", s->stDocumentos, "", s->stProdutos, ""}));
     fx.confirm();
     QVERIFY2(errors(fx).isEmpty(), qPrintable(errors(fx).join('\n')));
     est::ClientDataSet &list = s->cdsRomaEntrada;
