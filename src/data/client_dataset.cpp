@@ -154,7 +154,7 @@ void ClientDataSet::notifyUpdateRecord() {
         return;
     const QList<DataSource *> sources = m_sources;
     for (DataSource *s : sources)
-        emit s->updateRecord();
+        s->updateRecord();
 }
 
 void ClientDataSet::changed(bool layout) {
@@ -512,6 +512,23 @@ DataSource::DataSource(QObject *parent) : QObject(parent) {}
 
 DataSource::DataSource(ClientDataSet *ds, QObject *parent) : QObject(parent) {
     setDataSet(ds);
+}
+
+void DataSource::addUpdateRecordHandler(QObject *owner, std::function<void()> handler) {
+    m_updateRecordHandlers.append({owner, std::move(handler)});
+}
+
+void DataSource::removeUpdateRecordHandlers(QObject *owner) {
+    m_updateRecordHandlers.removeIf([owner](const UpdateRecordHandler &h) { return h.owner == owner; });
+}
+
+void DataSource::updateRecord() {
+    m_updateRecordHandlers.removeIf([](const UpdateRecordHandler &h) { return h.owner.isNull(); });
+    // A copy: a handler may bind or unbind controls.
+    const QList<UpdateRecordHandler> handlers = m_updateRecordHandlers;
+    for (const UpdateRecordHandler &h : handlers)
+        if (h.owner)
+            h.handler();
 }
 
 DataSource::~DataSource() {

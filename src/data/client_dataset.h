@@ -49,6 +49,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
@@ -251,10 +252,16 @@ public:
     std::function<void(DataSource &)> onStateChange;
     std::function<void(DataSource &, Field *)> onDataChange;
 
+    // Before a post: bound controls write the text they hold into their field.
+    // Plain callbacks, not a signal: a refused text throws through them and
+    // ends the post, and exceptions must not cross Qt's signal machinery.
+    // A handler lives as long as its owner, or until removed.
+    void addUpdateRecordHandler(QObject *owner, std::function<void()> handler);
+    void removeUpdateRecordHandlers(QObject *owner);
+    void updateRecord();
+
 signals:
     void stateChanged();
-    // Before a post: bound controls write the text they hold into their field.
-    void updateRecord();
     // field == nullptr: the record changed or the whole content did.
     void dataChanged(est::Field *field);
     // rows were added, removed or replaced (grids reset their model).
@@ -263,6 +270,11 @@ signals:
 private:
     friend class ClientDataSet;
     ClientDataSet *m_dataSet = nullptr;
+    struct UpdateRecordHandler {
+        QPointer<QObject> owner;
+        std::function<void()> handler;
+    };
+    QList<UpdateRecordHandler> m_updateRecordHandlers;
 };
 
 } // namespace est

@@ -136,15 +136,17 @@ void DataGrid::setDataSource(DataSource *source) {
     if (m_source == source)
         return;
     closeEditorWidget();
-    if (m_source)
+    if (m_source) {
         disconnect(m_source, nullptr, this, nullptr);
+        m_source->removeUpdateRecordHandlers(this);
+    }
     m_source = source;
     if (source) {
         connect(source, &DataSource::stateChanged, this, &DataGrid::onStateChanged);
         connect(source, &DataSource::dataChanged, this, &DataGrid::onDataChanged);
         connect(source, &DataSource::layoutChanged, this, &DataGrid::onLayoutChanged);
         // Before a post the text being typed goes into its field; a refusal ends the post.
-        connect(source, &DataSource::updateRecord, this, &DataGrid::updateData);
+        source->addUpdateRecordHandler(this, [this] { updateData(); });
         connect(source, &QObject::destroyed, this, &DataGrid::onLayoutChanged, Qt::QueuedConnection);
     }
     m_columns.rebuildDefault();

@@ -7,6 +7,8 @@ FieldLink::FieldLink(QObject *parent) : QObject(parent) {}
 void FieldLink::setDataSource(DataSource *ds) {
     if (ds == m_source)
         return;
+    if (m_source)
+        m_source->removeUpdateRecordHandlers(this);
     m_source = ds;
     reconnect();
     if (onStateChange)
@@ -43,7 +45,7 @@ void FieldLink::reconnect() {
         if (onDataChange)
             onDataChange();
     });
-    m_connections << connect(m_source, &DataSource::updateRecord, this, [this] {
+    m_source->addUpdateRecordHandler(this, [this] {
         if (onUpdateRecord)
             onUpdateRecord();
     });

@@ -6,7 +6,7 @@
 // field before every post.
 //
 // The write before a post may throw (a range check, a validator); it does so
-// through DataSource::updateRecord, a direct connection, and the post is
+// through a DataSource update-record handler (a plain callback), and the post is
 // refused.
 #include "data/client_dataset.h"
 

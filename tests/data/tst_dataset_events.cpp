@@ -295,7 +295,7 @@ void TestDatasetEvents::updateRecordLetsControlsWriteBeforePost() {
     est::DataSource src(&ds);
     // A bound edit that still holds typed text writes it when asked.
     QString pending = QStringLiteral("typed");
-    connect(&src, &est::DataSource::updateRecord, &src, [&] {
+    src.addUpdateRecordHandler(&src, [&] {
         if (!pending.isEmpty())
             ds.fieldByName(QStringLiteral("NMITEM")).setText(std::exchange(pending, QString()));
     });
