@@ -18,6 +18,7 @@
 #include "vcl/choice_controls.h"
 #include "vcl/colors.h"
 #include "vcl/date_edit.h"
+#include "vcl/date_text.h"
 #include "vcl/edit.h"
 #include "vcl/label.h"
 #include "vcl/menus.h"
@@ -83,6 +84,8 @@ private slots:
     void searches_data();
     void searches();
     void missingBranchOnShowing();
+    void invalidDates_data();
+    void invalidDates();
     void confirmRefusals_data();
     void confirmRefusals();
     void locationRequired_data();
@@ -464,6 +467,36 @@ void TestFilterScreen::missingBranchOnShowing() {
     fx.open();
     QCOMPARE(errors(fx).size(), 1);
     QVERIFY(errors(fx).first().contains(QStringLiteral("9999")));
+    QVERIFY(f->isVisible());
+}
+
+void TestFilterScreen::invalidDates_data() {
+    QTest::addColumn<QString>("editor");
+    for (const char *e : {"depEntrIni", "depEntrFim", "depEmisIni", "depEmisFim"})
+        QTest::newRow(e) << QString::fromLatin1(e);
+}
+
+// A date editor left with a text that is no date keeps the focus; the
+// confirmation refuses it too, before anything is sent.
+void TestFilterScreen::invalidDates() {
+    QFETCH(QString, editor);
+    FilterFixture fx;
+    QVERIFY2(fx.ready(), qPrintable(fx.error()));
+    TfrmFiltroLancEnt *f = fx.open();
+    auto *e = f->findChild<est::DateEditPlus *>(editor);
+    QVERIFY(e);
+    FilterFixture::type(e, QStringLiteral("31022026"));
+    const QString refusal = est::invalidDateMessage(e->displayText());
+    FilterFixture::leave(e);
+    QCOMPARE(errors(fx), QStringList{refusal});
+    QCOMPARE(focused(), e);
+    f->cbbDestRem->setFocus(Qt::OtherFocusReason); // refused again: the focus stays
+    QApplication::processEvents();
+    QCOMPARE(focused(), e);
+    fx.dialogs().clear();
+    fx.confirm();
+    QCOMPARE(errors(fx), QStringList{refusal});
+    QCOMPARE(requests(fx, "GetRomaEntrada"), 0);
     QVERIFY(f->isVisible());
 }
 
