@@ -2,6 +2,8 @@
 
 #include "vcl/event_guard.h"
 
+#include <QWheelEvent>
+
 namespace est {
 
 DbLookupCombo::DbLookupCombo(QWidget *parent) : ControlWidget<QComboBox>(parent) {
@@ -70,7 +72,7 @@ QVariant DbLookupCombo::keyValue() const { return currentIndex() >= 0 ? currentD
 void DbLookupCombo::choose(int index) {
     const bool ok = guarded([&] {
         Field *f = m_link.field();
-        if (!f || index < 0)
+        if (!f || index < 0 || m_readOnly)
             return;
         if (!f->isNull() && f->asString() == itemData(index).toString())
             return;
@@ -80,7 +82,7 @@ void DbLookupCombo::choose(int index) {
         if (OnChange)
             OnChange();
     });
-    if (!ok || !m_link.canModify())
+    if (!ok || m_readOnly || !m_link.canModify())
         load();
 }
 
@@ -92,6 +94,10 @@ void DbLookupCombo::keyPressEvent(QKeyEvent *e) {
     const bool moves = k->key() == Qt::Key_Up || k->key() == Qt::Key_Down || k->key() == Qt::Key_PageUp ||
                        k->key() == Qt::Key_PageDown || k->key() == Qt::Key_Home || k->key() == Qt::Key_End ||
                        keyChangesText(k);
+    if (m_readOnly && (moves || k->key() == Qt::Key_F4 || k->key() == Qt::Key_Space)) {
+        k->accept();
+        return;
+    }
     if (moves && !(k->modifiers() & Qt::AltModifier)) {
         if (!m_link.canModify() || (!m_link.editing() && !guarded([this] { m_link.edit(); })) ||
             !m_link.editing()) {
@@ -100,6 +106,19 @@ void DbLookupCombo::keyPressEvent(QKeyEvent *e) {
         }
     }
     QComboBox::keyPressEvent(k);
+}
+
+void DbLookupCombo::wheelEvent(QWheelEvent *e) {
+    if (m_readOnly) {
+        e->ignore();
+        return;
+    }
+    ControlWidget<QComboBox>::wheelEvent(e);
+}
+
+void DbLookupCombo::showPopup() {
+    if (!m_readOnly)
+        ControlWidget<QComboBox>::showPopup();
 }
 
 } // namespace est

@@ -27,6 +27,10 @@ public:
     void setKeyField(const QString &name);
     void setListField(const QString &name);
 
+    // Read-only: the list neither drops down nor changes the field.
+    void setReadOnly(bool on) { m_readOnly = on; }
+    bool isReadOnly() const { return m_readOnly; }
+
     // The key of the item shown (null when none).
     QVariant keyValue() const;
     // Reads the list dataset again (the link does so on its changes).
@@ -36,6 +40,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
+    void showPopup() override;
     QPalette::ColorRole colorRole() const override { return QPalette::Base; }
 
 private:
@@ -47,6 +53,7 @@ private:
     QList<QMetaObject::Connection> m_listConnections;
     QString m_keyField;
     QString m_listField;
+    bool m_readOnly = false;
 };
 
 } // namespace est

@@ -224,6 +224,11 @@ public:
     // Branch validation; with messages a refusal is shown and aborts, without
     // them an empty code is passed over silently.
     void Vd_Filial(bool showMessages);
+    // The party text: the text of the party edit of the page the notebook
+    // shows (dbeInscForn, dbeInscClie, dbeFiliEmit); empty for any other page.
+    QString Text_Forn() const;
+    void btpFilialBeforePesq(est::TBtnPesquisa &sender, bool &cancel);
+    void btpFilialAfterPesq(est::TBtnPesquisa &sender);
     void BloqueiaNF(bool block);
     void VrDoc_Color();
 

@@ -1,0 +1,58 @@
+// The search and refresh commands of the browsing screen.
+#include "entry/browse_conditions.h"
+#include "entry/frm_entr_estoque.h"
+#include "filter/filter_state.h"
+#include "filter/frm_filtro_lanc_ent.h"
+#include "server/remote_call.h"
+#include "server/remote_methods.h"
+#include "shell/module_state.h"
+
+#include "net/check_result.h"
+#include "suite/dialogs.h"
+#include "suite/search.h"
+#include "vcl/page_control.h"
+
+namespace est11000 {
+
+namespace {
+
+// Sets a flag for a scope; it is cleared however the scope ends.
+struct FlagScope {
+    explicit FlagScope(bool &flag) : flag(flag) { flag = true; }
+    ~FlagScope() { flag = false; }
+    FlagScope(const FlagScope &) = delete;
+    FlagScope &operator=(const FlagScope &) = delete;
+    bool &flag;
+};
+
+} // namespace
+
+void TfrmEntrEstoque::sbtProcurarClick() {
+    est::Procura(boFocusI ? cdsItensEst : boFocusV ? cdsContaPagar : cdsRomaEntrada);
+}
+
+void TfrmEntrEstoque::sbtVerificarClick() {
+    FlagScope loading(boOpen);
+    if (pgcPadrao->activePage() == tshFolhaDados) {
+        // The list is asked for again with the criteria the filter shows.
+        // Before the filter was first opened there are none: nothing to refresh.
+        TfrmFiltroLancEnt *filtro = filter::frmFiltroLancEnt;
+        if (!filtro)
+            return;
+        filtro->update();
+        const rdmEntrEstoque::RomaEntradaRequest request = filtro->MontaFiltro();
+        FlagScope requestRunning(filter::boGetData);
+        est::ActiveShowAvi(filtro, est::aviFetch);
+        struct Hide {
+            ~Hide() { est::DeactiveShowAvi(); }
+        } hide;
+        cdsRomaEntrada.setData(
+            est::CheckResultServText(rdmEntrEstoque::GetRomaEntrada(netEntrEstoque, request), true, 0));
+        return;
+    }
+    RemoteCall(netEntrEstoque, this, {this, est::aviFetch, msgPadrao.Msg(QStringLiteral("Get_Data"))},
+               [this] { loadCurrentEntry(*this); });
+    update();
+}
+
+} // namespace est11000
