@@ -10,6 +10,7 @@
 #include "vcl/colors.h"
 #include "vcl/event_guard.h"
 #include "vcl/flat_button.h"
+#include "vcl/focus_manager.h"
 #include "vcl/label.h"
 #include "vcl/menus.h"
 #include "vcl/page_control.h"
@@ -314,6 +315,12 @@ void TfrmPadrao::changeEvent(QEvent *event) {
 void TfrmPadrao::Close() { frame()->close(); }
 
 void TfrmPadrao::closeEvent(QCloseEvent *event) {
+    // Closing runs no exit check: the focus leaves the form before its close
+    // handler releases what the checks need, and before the window hides
+    // (which would otherwise move it to the next control).
+    if (QWidget *focus = QApplication::focusWidget(); focus && (focus == this || isAncestorOf(focus)))
+        focus->clearFocus();
+    FocusManager::instance()->resetForm(FocusManager::formOf(this));
     CloseAction action = m_sub ? CloseAction::Minimize : CloseAction::Hide;
     if (!guarded([&] { FormClose(action); })) {
         event->ignore();

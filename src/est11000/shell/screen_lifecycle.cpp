@@ -16,7 +16,6 @@
 #include "vcl/data_grid.h"
 #include "vcl/edit.h"
 #include "vcl/flat_button.h"
-#include "vcl/focus_manager.h"
 #include "vcl/label.h"
 #include "vcl/menus.h"
 #include "vcl/page_control.h"
@@ -63,6 +62,15 @@ struct WaitCursor {
 
 } // namespace
 
+// The window state set to normal only when it is not: on an MDI child Qt
+// carries out a state change by hiding and showing the window, which moves
+// the focus and would run the exit checks of the control the operator is in.
+static void setNormalState(QWidget *frame) {
+    const Qt::WindowStates other = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (frame->windowState() & other)
+        frame->setWindowState(frame->windowState() & ~other);
+}
+
 void IniProc() { CriaLancEstEntra(); }
 
 void CriaLancEstEntra() {
@@ -87,7 +95,7 @@ void CriaLancEstEntra() {
             f->showChild();
         }
         QWidget *frame = f->frame();
-        frame->setWindowState(Qt::WindowNoState);
+        setNormalState(frame);
         if (!shown)
             frame->resize(kDesignedSize);
         frame->move(frame->x(), 3);
@@ -105,7 +113,7 @@ void CriaLancEstEntra() {
 void TfrmEntrEstoque::applyDisplaySize() {
     if (smallDisplay()) {
         setBorderIcons(biSystemMenu | biMinimize | biMaximize);
-        frame()->setWindowState(Qt::WindowNoState);
+        setNormalState(frame());
     } else {
         frame()->resize(frame()->width(), mainForm()->height() - kHeightMargin);
     }
@@ -206,11 +214,6 @@ void TfrmEntrEstoque::FormActivate() {
 void TfrmEntrEstoque::FormDeactivate() { est::clearMsgEventForm(this); }
 
 void TfrmEntrEstoque::FormClose(est::CloseAction &action) {
-    // Closing runs no exit check: the focus leaves the screen before its
-    // window hides (which would otherwise move it to the next control).
-    if (QWidget *focus = QApplication::focusWidget(); focus && (focus == this || isAncestorOf(focus)))
-        focus->clearFocus();
-    est::FocusManager::instance()->resetForm(est::FocusManager::formOf(this));
     // 1. The filter screen lives until the maintenance screen closes.
     FreeFiltroLancEnt();
     // 2.
