@@ -2,6 +2,7 @@
 // A small item list shaped like the entry items, and a window that holds a
 // grid over it between two edits, so that the focus can leave the grid.
 #include "data/client_dataset.h"
+#include "support/captured_errors.h"
 #include "vcl/data_grid.h"
 #include "vcl/data_grid_editor.h"
 #include "vcl/event_guard.h"
@@ -62,19 +63,6 @@ inline void fill(ClientDataSet &ds, const QList<Item> &items) {
     ds.mergeChangeLog();
     ds.first();
 }
-
-// Errors that reach the event guard, instead of a modal box.
-class CapturedErrors {
-public:
-    CapturedErrors() {
-        m_previous = setErrorReporter([this](const QString &m) { messages << m; });
-    }
-    ~CapturedErrors() { setErrorReporter(m_previous); }
-    QStringList messages;
-
-private:
-    ErrorReporter m_previous;
-};
 
 // before | grid | after; grid columns: code, name (read-only), quantity, status.
 struct GridWindow {

@@ -3,6 +3,7 @@
 #include "data/errors.h"
 #include "suite/frm_padrao.h"
 #include "suite/frm_roti_geral.h"
+#include "support/captured_errors.h"
 #include "vcl/choice_controls.h"
 #include "vcl/edit.h"
 #include "vcl/event_guard.h"
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <optional>
 
 using namespace est;
 
@@ -67,15 +69,11 @@ void whenShown(QDialog *d, std::function<void()> f) {
 
 class TstFrmRotiGeral : public QObject {
     Q_OBJECT
-    QStringList reported;
-    ErrorReporter previous;
+    std::optional<CapturedErrors> errors;
 
 private slots:
-    void init() {
-        reported.clear();
-        previous = setErrorReporter([this](const QString &m) { reported << m; });
-    }
-    void cleanup() { setErrorReporter(previous); }
+    void init() { errors.emplace(); }
+    void cleanup() { errors.reset(); }
 
     void keysAndClosing() {
         std::unique_ptr<Filter> f(createDialog<Filter>());
@@ -95,7 +93,7 @@ private slots:
         f->ShowModal();
         QCOMPARE(afterEnter, f->e2);
         QCOMPARE(afterRefused, f->e1);
-        QCOMPARE(reported, QStringList{"Data de entrada inicial deve ser informada."});
+        QCOMPARE(errors->messages, QStringList{"Data de entrada inicial deve ser informada."});
         QVERIFY(!f->isVisible());
         QCOMPARE(f->log.mid(0, 3), (QStringList{"create", "show", "activate"}));
 

@@ -2,6 +2,7 @@
 // when they write, and what a refusal does to the value and the focus.
 #include "data/client_dataset.h"
 #include "data/errors.h"
+#include "support/captured_errors.h"
 #include "vcl/db_date_edit.h"
 #include "vcl/db_edit.h"
 #include "vcl/db_lookup_combo.h"
@@ -10,6 +11,7 @@
 
 #include <QVBoxLayout>
 #include <QtTest>
+#include <optional>
 
 using namespace est;
 
@@ -108,15 +110,11 @@ struct Screen {
 
 class TstDbControls : public QObject {
     Q_OBJECT
-    QStringList reported;
-    ErrorReporter previous;
+    std::optional<CapturedErrors> errors;
 
 private slots:
-    void init() {
-        reported.clear();
-        previous = setErrorReporter([this](const QString &m) { reported << m; });
-    }
-    void cleanup() { setErrorReporter(previous); }
+    void init() { errors.emplace(); }
+    void cleanup() { errors.reset(); }
 
     void showsWhatTheFieldHolds() {
         Screen s;
@@ -174,7 +172,7 @@ private slots:
         QTest::keyClicks(s.dbeDescricao, QStringLiteral("x"));
         QCOMPARE(s.cds.state(), DataSetState::Browse);
         QCOMPARE(s.dbeDescricao->text(), QStringLiteral("Primeira"));
-        QCOMPARE(reported, QStringList{"Operação bloqueada!"});
+        QCOMPARE(errors->messages, QStringList{"Operação bloqueada!"});
         s.focus(s.dbdEntrada);
         QTest::keyClick(s.dbdEntrada, Qt::Key_1);
         QCOMPARE(s.dbdEntrada->date(), QDate(2026, 12, 18));
@@ -208,9 +206,9 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), s.dbeValorDoc);
         QCOMPARE(s.f("VRNOTAFISC").asFloat(), 1234.5);
         QCOMPARE(s.dbeValorDoc->text(), typed); // the operator's text stays to be corrected
-        QCOMPARE(reported.size(), 1);
+        QCOMPARE(errors->messages.size(), 1);
         if (byValidator)
-            QCOMPARE(reported.first(), QStringLiteral("Valor inválido."));
+            QCOMPARE(errors->messages.first(), QStringLiteral("Valor inválido."));
         // A post is refused the same way.
         QVERIFY_THROWS_EXCEPTION(Error, s.cds.post());
         QCOMPARE(s.cds.state(), DataSetState::Edit);
@@ -256,7 +254,7 @@ private slots:
         QCOMPARE(s.f("DTLANCESTQ").isNull(), !value.isValid());
         if (value.isValid())
             QCOMPARE(s.f("DTLANCESTQ").asDateTime(), value);
-        QCOMPARE(reported.size(), accepted ? 0 : 1);
+        QCOMPARE(errors->messages.size(), accepted ? 0 : 1);
     }
 
     void lookupComboWritesTheKey() {

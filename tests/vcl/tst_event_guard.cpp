@@ -1,25 +1,23 @@
 // The boundary between Qt's event loop and the handlers: Abort is silent,
 // anything else is reported once, and nothing escapes.
 #include "data/errors.h"
+#include "support/captured_errors.h"
 #include "vcl/event_guard.h"
 #include "vcl/flat_button.h"
 
 #include <QtTest>
 #include <stdexcept>
+#include <optional>
 
 using namespace est;
 
 class TstEventGuard : public QObject {
     Q_OBJECT
-    QStringList reported;
-    ErrorReporter previous;
+    std::optional<CapturedErrors> errors;
 
 private slots:
-    void init() {
-        reported.clear();
-        previous = setErrorReporter([this](const QString &m) { reported << m; });
-    }
-    void cleanup() { setErrorReporter(previous); }
+    void init() { errors.emplace(); }
+    void cleanup() { errors.reset(); }
 
     void boundary_data() {
         QTest::addColumn<int>("what");
@@ -44,7 +42,7 @@ private slots:
             }
         });
         QCOMPARE(r, result);
-        QCOMPARE(reported, shown);
+        QCOMPARE(errors->messages, shown);
     }
 
     void buttonHandlerRunsGuarded() {
@@ -58,7 +56,7 @@ private slots:
         b.show();
         QTest::mouseClick(&b, Qt::LeftButton);
         QCOMPARE(runs, 1);
-        QCOMPARE(reported, QStringList{"Operação bloqueada!"});
+        QCOMPARE(errors->messages, QStringList{"Operação bloqueada!"});
         b.setEnabled(false);
         b.Click();
         QCOMPARE(runs, 1);

@@ -1,6 +1,7 @@
 // Exit checks keep the focus: by Tab, Shift+Tab, a mouse click and code;
 // enter and exit run for containers too, in the classic order.
 #include "data/errors.h"
+#include "support/captured_errors.h"
 #include "vcl/choice_controls.h"
 #include "vcl/edit.h"
 #include "vcl/event_guard.h"
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <optional>
 
 using namespace est;
 
@@ -80,15 +82,11 @@ void clickOn(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().ce
 
 class TstFocus : public QObject {
     Q_OBJECT
-    QStringList reported;
-    ErrorReporter previous;
+    std::optional<CapturedErrors> errors;
 
 private slots:
-    void init() {
-        reported.clear();
-        previous = setErrorReporter([this](const QString &m) { reported << m; });
-    }
-    void cleanup() { setErrorReporter(previous); }
+    void init() { errors.emplace(); }
+    void cleanup() { errors.reset(); }
 
     void enterAndExitOrder() {
         Form f;
@@ -140,7 +138,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), f.a1);
         QVERIFY(!f.log.contains("enter a2"));
         QVERIFY(!f.log.contains("enter b1"));
-        QCOMPARE(reported, byError ? QStringList{"Valor inválido."} : QStringList{});
+        QCOMPARE(errors->messages, byError ? QStringList{"Valor inválido."} : QStringList{});
         QCOMPARE(FocusManager::instance()->activeControl(f.a1), f.a1);
 
         // Once the check passes, the same move goes through.

@@ -1,6 +1,7 @@
 // The application message hook: keys are offered before the widget sees
 // them and can be rewritten, swallowed or acted on.
 #include "data/errors.h"
+#include "support/captured_errors.h"
 #include "vcl/edit.h"
 #include "vcl/event_guard.h"
 #include "vcl/focus_manager.h"
@@ -8,6 +9,7 @@
 
 #include <QVBoxLayout>
 #include <QtTest>
+#include <optional>
 
 using namespace est;
 
@@ -52,18 +54,16 @@ void screenKeys(KeyMessage &m, bool &) {
 
 class TstMessageHook : public QObject {
     Q_OBJECT
-    QStringList reported;
-    ErrorReporter previous;
+    std::optional<CapturedErrors> errors;
 
 private slots:
     void init() {
-        reported.clear();
-        previous = setErrorReporter([this](const QString &m) { reported << m; });
+        errors.emplace();
         MessageHook::instance()->setHandler(screenKeys, this);
     }
     void cleanup() {
         MessageHook::instance()->clearHandler();
-        setErrorReporter(previous);
+        errors.reset();
     }
 
     void keys_data() {
@@ -101,7 +101,7 @@ private slots:
         f.e1->OnExit = [] { throw Error(QStringLiteral("Filial deve ser informada.")); };
         QTest::keyClick(f.e1, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), f.e1);
-        QCOMPARE(reported, QStringList{"Filial deve ser informada."});
+        QCOMPARE(errors->messages, QStringList{"Filial deve ser informada."});
     }
 
     void releasesAreOfferedToo() {
@@ -143,7 +143,7 @@ private slots:
         });
         QTest::keyClicks(f.e1, QStringLiteral("abc"));
         QCOMPARE(f.e1->text(), QStringLiteral("ac"));
-        QCOMPARE(reported, QStringList{"Tecla inválida."});
+        QCOMPARE(errors->messages, QStringList{"Tecla inválida."});
     }
 };
 

@@ -1,12 +1,14 @@
 // The page control: a vetoable change by the operator, no events from code,
 // hidden and disabled pages.
 #include "data/errors.h"
+#include "support/captured_errors.h"
 #include "vcl/event_guard.h"
 #include "vcl/page_control.h"
 
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <optional>
 
 using namespace est;
 
@@ -45,15 +47,11 @@ struct Pages {
 
 class TstPageControl : public QObject {
     Q_OBJECT
-    QStringList reported;
-    ErrorReporter previous;
+    std::optional<CapturedErrors> errors;
 
 private slots:
-    void init() {
-        reported.clear();
-        previous = setErrorReporter([this](const QString &m) { reported << m; });
-    }
-    void cleanup() { setErrorReporter(previous); }
+    void init() { errors.emplace(); }
+    void cleanup() { errors.reset(); }
 
     void operatorChangeAsksFirst_data() {
         QTest::addColumn<int>("refuse");
@@ -85,7 +83,7 @@ private slots:
             QCOMPARE(p.pc->tabBar()->currentIndex(), 0);
             QCOMPARE(p.log, QStringList{"changing from 0"});
         }
-        QCOMPARE(reported, refuse == 3 ? QStringList{"Nº de dias deve ser maior ou igual a zero."}
+        QCOMPARE(errors->messages, refuse == 3 ? QStringList{"Nº de dias deve ser maior ou igual a zero."}
                                        : QStringList{});
     }
 
