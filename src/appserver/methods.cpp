@@ -12,7 +12,6 @@ void registerAllMethods(Dispatcher &d) {
     registerStockParams(d);
     registerOperatorAccess(d);
     registerStockServices(d);
-    registerStockServices(d);
 }
 
 } // namespace est::appserver

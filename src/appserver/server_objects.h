@@ -20,7 +20,6 @@ void registerOperatorAccess(Dispatcher &d);      // GetAlmoxOper, GetLocalOper
 // For the suite's business library: GetInventPendente, GetSetupEstoque,
 // GetAlmoxProduto, GetLocalProduto, GetLoteProduto
 void registerStockServices(Dispatcher &d);
-void registerStockServices(Dispatcher &d);       // GetInventPendente, GetSetupEstoque, places, lots
 
 // Every method of both objects.
 void registerAllMethods(Dispatcher &d);
