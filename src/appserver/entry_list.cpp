@@ -134,10 +134,7 @@ RemoteResult GetRomaEntrada(CallContext &c) {
                             .arg(selectList(columns), where.join(QStringLiteral(" AND ")));
     // The text changes with the criteria and list lengths: not worth keeping prepared.
     Statement q = c.run(sql, binds, false);
-    PacketWriter w(columns);
-    while (q.next())
-        w.addQueryRow(q.query());
-    return w.result();
+    return writeRows(columns, q.query());
 }
 
 } // namespace

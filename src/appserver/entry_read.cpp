@@ -114,10 +114,7 @@ RemoteResult GetLanctoEst(CallContext &c) {
                             " WHERE L.CDFILIAL = ? AND L.NRLANCESTQ = ?")
                             .arg(selectList(columns));
     Statement q = c.run(sql, {textValue(c.str(0)), textValue(c.str(1))});
-    PacketWriter w(columns);
-    while (q.next())
-        w.addQueryRow(q.query());
-    return w.result();
+    return writeRows(columns, q.query());
 }
 
 RemoteResult GetItensEst(CallContext &c) {
@@ -129,10 +126,7 @@ RemoteResult GetItensEst(CallContext &c) {
                             " ORDER BY I.NRSEQUITEM")
                             .arg(selectList(columns));
     Statement q = c.run(sql, {textValue(c.str(0)), textValue(c.str(1))});
-    PacketWriter w(columns);
-    while (q.next())
-        w.addQueryRow(q.query());
-    return w.result();
+    return writeRows(columns, q.query());
 }
 
 RemoteResult GetContaPagar(CallContext &c) {
@@ -143,10 +137,7 @@ RemoteResult GetContaPagar(CallContext &c) {
                             " ORDER BY NRSEQVENPAG")
                             .arg(selectList(columns));
     Statement q = c.run(sql, {textValue(c.str(0)), textValue(c.str(1))});
-    PacketWriter w(columns);
-    while (q.next())
-        w.addQueryRow(q.query());
-    return w.result();
+    return writeRows(columns, q.query());
 }
 
 } // namespace

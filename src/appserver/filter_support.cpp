@@ -14,10 +14,7 @@ RemoteResult GetMaxData(CallContext &c) {
     const QList<Column> columns{col("DTENTRSAID", K::DateTime, 0, "MAX(DTLANCESTQ)")};
     Statement q = c.run(QStringLiteral("SELECT %1 FROM LANCESTQ WHERE CDFILIAL = ?").arg(selectList(columns)),
                            {textValue(c.str(0).trimmed())});
-    PacketWriter w(columns);
-    while (q.next())
-        w.addQueryRow(q.query());
-    return w.result();
+    return writeRows(columns, q.query());
 }
 
 RemoteResult GetNumeroDocumento(CallContext &c) {
@@ -31,10 +28,7 @@ RemoteResult GetNumeroDocumento(CallContext &c) {
                                           " ORDER BY NRNOTAFISC, NRLANCTONF")
                                .arg(selectList(columns)),
                            {textValue(c.str(0).trimmed())});
-    PacketWriter w(columns);
-    while (q.next())
-        w.addQueryRow(q.query());
-    return w.result();
+    return writeRows(columns, q.query());
 }
 
 } // namespace

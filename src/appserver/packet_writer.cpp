@@ -165,4 +165,11 @@ RemoteResult PacketWriter::result() {
     return RemoteResult::fromRawJson(std::move(m_text));
 }
 
+RemoteResult writeRows(const QList<Column> &columns, QSqlQuery &q) {
+    PacketWriter w(columns);
+    while (q.next())
+        w.addQueryRow(q);
+    return w.result();
+}
+
 } // namespace est::appserver

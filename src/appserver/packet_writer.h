@@ -7,6 +7,8 @@
 //   while (q.next()) w.addQueryRow(q);
 //   return w.result();
 //
+// or, for every row as it comes, writeRows(columns, q).
+//
 // Column i of the query feeds the i-th field that is taken from the query;
 // fields not taken from the query are sent as null. Values are converted to
 // the field's kind; strings are cut to the field's size.
@@ -50,5 +52,8 @@ private:
     QByteArray m_text;
     int m_rows = 0;
 };
+
+// Every row q has left, written as they come.
+RemoteResult writeRows(const QList<Column> &columns, QSqlQuery &q);
 
 } // namespace est::appserver

@@ -62,10 +62,7 @@ RemoteResult GetAuditoria(CallContext &c) {
             .arg(selectList(columns)),
         {textValue(branch), textValue(c.str(5).trimmed()), textValue(c.str(1).trimmed()), textValue(c.str(2).trimmed()),
          textValue(c.str(3).trimmed())});
-    PacketWriter w(columns);
-    while (q.next())
-        w.addQueryRow(q.query());
-    return w.result();
+    return writeRows(columns, q.query());
 }
 
 } // namespace

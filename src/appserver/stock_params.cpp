@@ -50,10 +50,7 @@ RemoteResult GetParamEstoque(CallContext &c) {
                                           " WHERE CDFILIAL = ? AND IDENTRSAIDOP = ? AND CDTIPOOPER = ?")
                                .arg(selectList(columns)),
                            {textValue(c.str(0).trimmed()), textValue(c.str(1).trimmed()), textValue(c.str(2).trimmed())});
-    PacketWriter w(columns);
-    while (q.next())
-        w.addQueryRow(q.query());
-    return w.result();
+    return writeRows(columns, q.query());
 }
 
 } // namespace

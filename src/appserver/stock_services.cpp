@@ -17,13 +17,6 @@ using K = FieldKind;
 bool isExit(const QString &flag) { return flag.trimmed() == QLatin1String("S"); }
 bool hasDate(const QDateTime &d) { return d.isValid() && !isZeroDate(d); }
 
-RemoteResult write(const QList<Column> &columns, Statement &q) {
-    PacketWriter w(columns);
-    while (q.next())
-        w.addQueryRow(q.query());
-    return w.result();
-}
-
 RemoteResult GetInventPendente(CallContext &c) {
     static const QList<Column> columns{
         col("CDFILIAL", K::String, 4, "CDFILIAL"),
@@ -39,7 +32,7 @@ RemoteResult GetInventPendente(CallContext &c) {
     }
     sql += QStringLiteral(" ORDER BY DTINVENTARIO, NRINVENTARIO");
     Statement q = c.run(sql, binds);
-    return write(columns, q);
+    return writeRows(columns, q.query());
 }
 
 RemoteResult GetSetupEstoque(CallContext &c) {
@@ -134,7 +127,7 @@ RemoteResult GetLoteProduto(CallContext &c) {
     }
     sql += QStringLiteral(" ORDER BY NRLOTEESTQ, NRSUBLOTE");
     Statement q = c.run(sql, binds);
-    return write(columns, q);
+    return writeRows(columns, q.query());
 }
 
 } // namespace
