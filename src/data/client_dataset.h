@@ -203,6 +203,9 @@ private:
     void dropEdit();
     void changed(bool layout);
 
+    // Change log.
+    void settleLog(bool keepChanges);
+
     // Packets.
     bool planPacket(const QList<PacketField> &fields, std::vector<int> &slotOfColumn) const;
     std::unique_ptr<RecordStore> storeFor(const QList<PacketField> *adopt) const;

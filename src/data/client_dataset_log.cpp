@@ -110,43 +110,32 @@ Packet ClientDataSet::data() const {
 void ClientDataSet::mergeChangeLog() {
     checkActive();
     checkBrowseMode();
-    RecordStore &st = *m_store;
-    const std::uint32_t cur = m_recNo >= 0 ? currentId() : noId;
-    std::vector<std::uint32_t> kept;
-    kept.reserve(st.order.size());
-    for (const auto id : st.order) {
-        RowEntry &e = st.entries[id];
-        if (e.status == UpdateStatus::Deleted)
-            continue;
-        e.base = e.cur;
-        e.status = UpdateStatus::Unmodified;
-        e.seq = 0;
-        kept.push_back(id);
-    }
-    st.order.swap(kept);
-    const std::uint32_t newCur = st.compact(cur);
-    st.nextSeq = 1;
-    st.rebuildView(m_filter);
-    const auto it = std::find(st.view.begin(), st.view.end(), newCur);
-    if (it != st.view.end())
-        m_recNo = int(it - st.view.begin());
-    clampCursor();
-    computeCalc();
-    changed(true);
+    settleLog(true);
 }
 
 void ClientDataSet::cancelUpdates() {
     checkActive();
     cancel();
+    settleLog(false);
+}
+
+// Empties the log: with keepChanges each row's current image becomes its
+// base and deleted rows go; without, each row goes back to its base and
+// inserted rows go. The cursor stays on its row when that row is kept.
+void ClientDataSet::settleLog(bool keepChanges) {
     RecordStore &st = *m_store;
     const std::uint32_t cur = m_recNo >= 0 ? currentId() : noId;
+    const UpdateStatus dropped = keepChanges ? UpdateStatus::Deleted : UpdateStatus::Inserted;
     std::vector<std::uint32_t> kept;
     kept.reserve(st.order.size());
     for (const auto id : st.order) {
         RowEntry &e = st.entries[id];
-        if (e.status == UpdateStatus::Inserted)
+        if (e.status == dropped)
             continue;
-        e.cur = e.base;
+        if (keepChanges)
+            e.base = e.cur;
+        else
+            e.cur = e.base;
         e.status = UpdateStatus::Unmodified;
         e.seq = 0;
         kept.push_back(id);
