@@ -78,6 +78,50 @@ struct Scanner {
     qsizetype offset() const { return p - begin; }
 };
 
+// The span of the value at s.
+bool scanValue(Scanner &s, JsonSpan &span) {
+    span.begin = s.offset();
+    if (!s.skipValue())
+        return false;
+    span.end = s.offset();
+    return true;
+}
+
+// One object or array text, open ... close: entry(s) reads each entry from its
+// first non-blank byte. True when the entries are separated by commas, the
+// container closes, and only blanks follow.
+template <typename Entry>
+bool scanContainer(QByteArrayView text, char open, char close, Entry entry) {
+    Scanner s{text.data(), text.data() + text.size(), text.data()};
+    s.skipBlank();
+    if (s.atEnd() || *s.p != open)
+        return false;
+    ++s.p;
+    s.skipBlank();
+    if (!s.atEnd() && *s.p == close) {
+        ++s.p;
+        s.skipBlank();
+        return s.atEnd();
+    }
+    for (;;) {
+        s.skipBlank();
+        if (!entry(s))
+            return false;
+        s.skipBlank();
+        if (s.atEnd())
+            return false;
+        if (*s.p == ',') {
+            ++s.p;
+            continue;
+        }
+        if (*s.p != close)
+            return false;
+        ++s.p;
+        s.skipBlank();
+        return s.atEnd();
+    }
+}
+
 } // namespace
 
 char firstSignificant(QByteArrayView text) {
@@ -89,19 +133,7 @@ char firstSignificant(QByteArrayView text) {
 
 bool scanObjectMembers(QByteArrayView text, QList<QPair<QByteArray, JsonSpan>> &members) {
     members.clear();
-    Scanner s{text.data(), text.data() + text.size(), text.data()};
-    s.skipBlank();
-    if (s.atEnd() || *s.p != '{')
-        return false;
-    ++s.p;
-    s.skipBlank();
-    if (!s.atEnd() && *s.p == '}') {
-        ++s.p;
-        s.skipBlank();
-        return s.atEnd();
-    }
-    for (;;) {
-        s.skipBlank();
+    return scanContainer(text, '{', '}', [&members](Scanner &s) {
         if (s.atEnd() || *s.p != '"')
             return false;
         const char *keyStart = s.p + 1;
@@ -114,60 +146,22 @@ bool scanObjectMembers(QByteArrayView text, QList<QPair<QByteArray, JsonSpan>> &
         ++s.p;
         s.skipBlank();
         JsonSpan span;
-        span.begin = s.offset();
-        if (!s.skipValue())
+        if (!scanValue(s, span))
             return false;
-        span.end = s.offset();
         members.append({std::move(key), span});
-        s.skipBlank();
-        if (s.atEnd())
-            return false;
-        if (*s.p == ',') {
-            ++s.p;
-            continue;
-        }
-        if (*s.p != '}')
-            return false;
-        ++s.p;
-        s.skipBlank();
-        return s.atEnd();
-    }
+        return true;
+    });
 }
 
 bool scanArrayElements(QByteArrayView text, QList<JsonSpan> &elements) {
     elements.clear();
-    Scanner s{text.data(), text.data() + text.size(), text.data()};
-    s.skipBlank();
-    if (s.atEnd() || *s.p != '[')
-        return false;
-    ++s.p;
-    s.skipBlank();
-    if (!s.atEnd() && *s.p == ']') {
-        ++s.p;
-        s.skipBlank();
-        return s.atEnd();
-    }
-    for (;;) {
-        s.skipBlank();
+    return scanContainer(text, '[', ']', [&elements](Scanner &s) {
         JsonSpan span;
-        span.begin = s.offset();
-        if (!s.skipValue())
+        if (!scanValue(s, span))
             return false;
-        span.end = s.offset();
         elements.append(span);
-        s.skipBlank();
-        if (s.atEnd())
-            return false;
-        if (*s.p == ',') {
-            ++s.p;
-            continue;
-        }
-        if (*s.p != ']')
-            return false;
-        ++s.p;
-        s.skipBlank();
-        return s.atEnd();
-    }
+        return true;
+    });
 }
 
 } // namespace est
