@@ -2,30 +2,14 @@
 
 #include "data/errors.h"
 #include "vcl/date_text.h"
-#include "vcl/event_guard.h"
 
 namespace est {
 
-DBDateEditPlus::DBDateEditPlus(QWidget *parent) : DateEditPlus(parent) {
-    m_link.onDataChange = [this] { load(); };
-    m_link.onStateChange = [this] { QLineEdit::setReadOnly(m_readOnly || !m_link.canModify()); };
-    m_link.onUpdateRecord = [this] { updateRecord(); };
-    QObject::connect(this, &QLineEdit::textEdited, this, [this] {
-        m_modified = true;
-        if (!m_link.editing() && !guarded([this] { m_link.edit(); }))
-            load();
-    });
-    load();
-}
-
-void DBDateEditPlus::setReadOnly(bool on) {
-    m_readOnly = on;
-    QLineEdit::setReadOnly(m_readOnly || !m_link.canModify());
-}
+DBDateEditPlus::DBDateEditPlus(QWidget *parent) : BoundLineEdit(parent) { load(); }
 
 void DBDateEditPlus::load() {
     m_modified = false;
-    QLineEdit::setReadOnly(m_readOnly || !m_link.canModify());
+    showReadOnly();
     Field *f = m_link.field();
     const QDateTime d = f && !f->isNull() ? f->asDateTime() : QDateTime();
     // Leave the text alone when it already shows the date (the cursor stays).
@@ -65,11 +49,9 @@ void DBDateEditPlus::keyPressEvent(QKeyEvent *e) {
         k->accept();
         return;
     }
-    if (keyChangesText(k) && !m_readOnly && m_link.canModify() && !m_link.editing()) {
-        if (!guarded([this] { m_link.edit(); }) || !m_link.editing()) {
-            k->accept();
-            return;
-        }
+    if (!editForKey(k)) {
+        k->accept();
+        return;
     }
     QLineEdit::keyPressEvent(k);
 }

@@ -1,27 +1,10 @@
 #include "vcl/db_edit.h"
 
 #include "data/edit_mask.h"
-#include "vcl/event_guard.h"
 
 namespace est {
 
-DbEdit::DbEdit(QWidget *parent) : Edit(parent) {
-    m_link.onDataChange = [this] { load(); };
-    m_link.onStateChange = [this] { QLineEdit::setReadOnly(m_readOnly || !m_link.canModify()); };
-    m_link.onUpdateRecord = [this] { updateRecord(); };
-    QObject::connect(this, &QLineEdit::textEdited, this, [this] {
-        m_modified = true;
-        // A change that came without a key (a paste by mouse) still needs Edit.
-        if (!m_link.editing() && !guarded([this] { m_link.edit(); }))
-            load();
-    });
-    load();
-}
-
-void DbEdit::setReadOnly(bool on) {
-    m_readOnly = on;
-    QLineEdit::setReadOnly(m_readOnly || !m_link.canModify());
-}
+DbEdit::DbEdit(QWidget *parent) : BoundLineEdit(parent) { load(); }
 
 void DbEdit::setMaxLength(int n) {
     m_maxLength = n;
@@ -40,7 +23,7 @@ void DbEdit::showText(const QString &qtMask, const QString &text) {
 void DbEdit::load() {
     m_modified = false;
     Field *f = m_link.field();
-    QLineEdit::setReadOnly(m_readOnly || !m_link.canModify());
+    showReadOnly();
     if (!f) {
         showText(QString(), QString());
         return;
@@ -110,11 +93,9 @@ void DbEdit::keyPressEvent(QKeyEvent *e) {
         k->accept();
         return;
     }
-    if (keyChangesText(k) && !isReadOnly() && m_link.canModify() && !m_link.editing()) {
-        if (!guarded([this] { m_link.edit(); }) || !m_link.editing()) {
-            k->accept();
-            return;
-        }
+    if (!editForKey(k)) {
+        k->accept();
+        return;
     }
     QLineEdit::keyPressEvent(k);
 }
