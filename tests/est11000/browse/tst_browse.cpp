@@ -66,6 +66,7 @@ private slots:
     void branchCode_data();
     void branchCode();
     void branchSearch();
+    void hostFixedBranch();
     void hostFixedBranchWithoutStock();
     void documentDigits_data();
     void documentDigits();
@@ -77,6 +78,8 @@ private slots:
     void leavingInstallments();
     void refreshTheList();
     void refreshTheEntry();
+    void stockColumnGoesWithoutErrors_data();
+    void stockColumnGoesWithoutErrors();
     void search_data();
     void search();
 };
@@ -380,6 +383,31 @@ void TestBrowse::branchSearch() {
     QCOMPARE(f->cdsRomaEntrada.fieldByName(QStringLiteral("CDFILIAL")).asString(), QStringLiteral("0002"));
 }
 
+// The host's branch 0002: the filter opens as the screen shows, and the
+// branch's parameters rule the entries (installments read-only, no
+// supplier search).
+void TestBrowse::hostFixedBranch() {
+    BrowseFixture fx({true, QStringLiteral("0002")}, BrowseFixture::confirmAllDates());
+    QVERIFY2(fx.ready(), qPrintable(fx.error()));
+    TfrmEntrEstoque *f = fx.screen();
+    QVERIFY(!f->medCdFilial->isEnabled());
+    QCOMPARE(f->edtNmFilial->text(), QStringLiteral("Filial Campinas"));
+    QVERIFY(!f->cdsRomaEntrada.isEmpty());
+    QCOMPARE(text(f->cdsRomaEntrada, "CDFILIAL"), QStringLiteral("0002"));
+    verifyLoadedEntry(f);
+    QVERIFY(fx.showEntry(QStringLiteral("0000000001")));
+    verifyLoadedEntry(f);
+    QVERIFY(f->sbtAlterar->isEnabled());
+    QVERIFY(!f->dbgItens->readOnly());
+    QVERIFY(f->dbgContaPagar->readOnly());
+    QVERIFY(!f->btpFornecedor->isEnabled());
+    QVERIFY(f->dbeInscForn->isEnabled());
+    QVERIFY(f->btpCliente->isEnabled());
+    QCOMPARE(f->dbeDoc->maxLength(), 7);
+    EST_VERIFY_DIALOGS(fx.dialogs());
+    QVERIFY(fx.dialogs().texts(est::DialogKind::Error).isEmpty());
+}
+
 // A host-fixed branch that keeps no stock: told once, the screen stays on
 // its list page with the filter and refresh commands off.
 void TestBrowse::hostFixedBranchWithoutStock() {
@@ -599,6 +627,31 @@ void TestBrowse::refreshTheEntry() {
     verifyLoadedEntry(f);
     QVERIFY(fx.dialogs().texts(est::DialogKind::Error).isEmpty());
     EST_VERIFY_DIALOGS(fx.dialogs());
+}
+
+// The items' "OK" column, put back to show errors, goes at the next page
+// change while nothing is edited and the errors can still be looked at.
+void TestBrowse::stockColumnGoesWithoutErrors_data() {
+    QTest::addColumn<bool>("errorsViewable");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("errors viewable") << true << 6;
+    QTest::newRow("no errors to view") << false << 7;
+}
+
+void TestBrowse::stockColumnGoesWithoutErrors() {
+    QFETCH(bool, errorsViewable);
+    QFETCH(int, columns);
+    BrowseFixture fx;
+    QVERIFY2(fx.ready(), qPrintable(fx.error()));
+    TfrmEntrEstoque *f = fx.screen();
+    QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
+    fx.clickPage(f->tshFormulario);
+    QVERIFY(Coluna);
+    f->dbgItens->columns().add(*Coluna);
+    QCOMPARE(f->dbgItens->columns().count(), 7);
+    f->sbtVisualizaErros->setEnabled(errorsViewable);
+    fx.clickPage(f->tshVencimento);
+    QCOMPARE(f->dbgItens->columns().count(), columns);
 }
 
 // The search command looks in the dataset of the grid that has the focus.
