@@ -6,7 +6,9 @@
 #include "vcl/event_guard.h"
 #include "vcl/field_link.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <memory>
 
 namespace est {
 
@@ -47,13 +49,29 @@ protected:
     }
 
     virtual void load() = 0;
+    // Escape while the text is changed: the field's value comes back.
+    virtual void dropChange() { load(); }
     void showReadOnly() { this->QLineEdit::setReadOnly(m_readOnly || !m_link.canModify()); }
-    // Before a key that changes the text, a browsing dataset goes into Edit.
-    // False when the key is to be dropped: Edit was refused or not reached.
-    bool editForKey(const QKeyEvent *k) {
-        if (!keyChangesText(k) || m_readOnly || !m_link.canModify() || m_link.editing())
-            return true;
-        return guarded([this] { m_link.edit(); }) && m_link.editing();
+
+    // A key that changes the text first puts a browsing dataset into Edit;
+    // when Edit is refused or not reached the key is dropped.
+    void keyPressEvent(QKeyEvent *e) override {
+        std::unique_ptr<QKeyEvent> storage;
+        QKeyEvent *k = this->filterKey(e, storage);
+        if (!k)
+            return;
+        if (k->key() == Qt::Key_Escape && m_modified) {
+            dropChange();
+            k->accept();
+            return;
+        }
+        if (keyChangesText(k) && !m_readOnly && m_link.canModify() && !m_link.editing()) {
+            if (!guarded([this] { m_link.edit(); }) || !m_link.editing()) {
+                k->accept();
+                return;
+            }
+        }
+        this->QLineEdit::keyPressEvent(k);
     }
 
     FieldLink m_link;

@@ -39,21 +39,4 @@ void DBDateEditPlus::doExit() {
     DateEditPlus::doExit();
 }
 
-void DBDateEditPlus::keyPressEvent(QKeyEvent *e) {
-    std::unique_ptr<QKeyEvent> storage;
-    QKeyEvent *k = filterKey(e, storage);
-    if (!k)
-        return;
-    if (k->key() == Qt::Key_Escape && m_modified) {
-        load();
-        k->accept();
-        return;
-    }
-    if (!editForKey(k)) {
-        k->accept();
-        return;
-    }
-    QLineEdit::keyPressEvent(k);
-}
-
 } // namespace est

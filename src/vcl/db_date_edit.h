@@ -15,9 +15,6 @@ public:
     void updateRecord() override;
     void doExit() override;
 
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
-
 private:
     void load() override;
 };

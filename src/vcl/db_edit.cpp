@@ -82,22 +82,9 @@ void DbEdit::doExit() {
     }
 }
 
-void DbEdit::keyPressEvent(QKeyEvent *e) {
-    std::unique_ptr<QKeyEvent> storage;
-    QKeyEvent *k = filterKey(e, storage);
-    if (!k)
-        return;
-    if (k->key() == Qt::Key_Escape && m_modified) {
-        load();
-        selectAll();
-        k->accept();
-        return;
-    }
-    if (!editForKey(k)) {
-        k->accept();
-        return;
-    }
-    QLineEdit::keyPressEvent(k);
+void DbEdit::dropChange() {
+    load();
+    selectAll();
 }
 
 } // namespace est

@@ -25,11 +25,9 @@ public:
     void doEnter() override;
     void doExit() override;
 
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
-
 private:
     void load() override;
+    void dropChange() override;
     void showText(const QString &qtMask, const QString &text);
 
     bool m_entered = false;
