@@ -148,6 +148,11 @@ void TestHostWindow::sessionOnDemoDatabase() {
         QVERIFY(q.next());
         QCOMPARE(HostMdiArea(), session.window()->mdiArea());
         QCOMPARE(FiliProc(), QStringLiteral("0001"));
+        // Without dates in the settings each branch works on the processing
+        // date of its stock set-up; a branch without one keeps the default.
+        QCOMPARE(DataProc(QStringLiteral("0002")), QDateTime(QDate(2026, 11, 30), QTime(0, 0)));
+        QCOMPARE(DataProc(QStringLiteral("0001")), QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
+        QCOMPARE(DataProc(QStringLiteral("9999")), hostState().defaultDataProc);
 
         session.window()->show();
         session.openRequestedScreens(); // no package in the test's folder
