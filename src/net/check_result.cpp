@@ -11,22 +11,27 @@ namespace {
 Error refused(const QString &what) {
     return Error(QStringLiteral("Resultado inesperado do servidor de aplicação: %1.").arg(what));
 }
+
+// The packet result the caller asked for, or Error.
+RemoteResult selectPacket(const RemoteResult &result, int index) {
+    if (result.isObject()) {
+        if (index != 0)
+            throw refused(QStringLiteral("pacote único, elemento %1 pedido").arg(index));
+        return result;
+    }
+    if (result.isArray()) {
+        RemoteResult element = result.at(index);
+        if (!element.isObject())
+            throw refused(QStringLiteral("o elemento %1 não é um pacote de dados").arg(index));
+        return element;
+    }
+    throw refused(QStringLiteral("pacote de dados esperado"));
+}
 } // namespace
 
 Packet CheckResultServ(const RemoteResult &result, bool raise, int index) {
     try {
-        if (result.isObject()) {
-            if (index != 0)
-                throw refused(QStringLiteral("pacote único, elemento %1 pedido").arg(index));
-            return result.toPacket();
-        }
-        if (result.isArray()) {
-            const RemoteResult element = result.at(index);
-            if (!element.isObject())
-                throw refused(QStringLiteral("o elemento %1 não é um pacote de dados").arg(index));
-            return element.toPacket();
-        }
-        throw refused(QStringLiteral("pacote de dados esperado"));
+        return selectPacket(result, index).toPacket();
     } catch (const Error &) {
         if (raise)
             throw;
@@ -36,18 +41,7 @@ Packet CheckResultServ(const RemoteResult &result, bool raise, int index) {
 
 QByteArray CheckResultServText(const RemoteResult &result, bool raise, int index) {
     try {
-        if (result.isObject()) {
-            if (index != 0)
-                throw refused(QStringLiteral("pacote único, elemento %1 pedido").arg(index));
-            return result.rawJson();
-        }
-        if (result.isArray()) {
-            const RemoteResult element = result.at(index);
-            if (!element.isObject())
-                throw refused(QStringLiteral("o elemento %1 não é um pacote de dados").arg(index));
-            return element.rawJson();
-        }
-        throw refused(QStringLiteral("pacote de dados esperado"));
+        return selectPacket(result, index).rawJson();
     } catch (const Error &) {
         if (raise)
             throw;
