@@ -9,14 +9,6 @@ namespace est {
 
 namespace {
 
-QByteArray compact(const QJsonValue &v) {
-    if (v.isObject())
-        return QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
-    if (v.isArray())
-        return QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact);
-    return RemoteResult::fromJson(v).rawJson();
-}
-
 Error badAnswer(const QString &what) {
     return Error(QStringLiteral("Resposta inválida do servidor de aplicação: %1.").arg(what));
 }
@@ -74,7 +66,7 @@ WireRequest decodeRequest(const QByteArray &payload) {
 }
 
 QByteArray encodeAnswer(const QJsonValue &id, const RemoteResult &result, const QJsonArray &byRef) {
-    const QByteArray idText = compact(id);
+    const QByteArray idText = RemoteResult::fromJson(id).rawJson();
     const QByteArray byRefText = QJsonDocument(byRef).toJson(QJsonDocument::Compact);
     QByteArray out;
     out.reserve(result.size() + idText.size() + byRefText.size() + 32);
