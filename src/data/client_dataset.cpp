@@ -238,10 +238,7 @@ void ClientDataSet::dropEdit() {
     if (m_state == DataSetState::Insert && m_store && m_recNo >= 0) {
         // The new row never posted: it goes away.
         const std::uint32_t id = m_store->view[size_t(m_recNo)];
-        m_store->entries[id].dead = true;
-        const int pos = m_store->orderPos(id);
-        if (pos >= 0)
-            m_store->order.erase(m_store->order.begin() + pos);
+        m_store->dropInserted(id);
         m_store->view.erase(m_store->view.begin() + m_recNo);
     }
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)

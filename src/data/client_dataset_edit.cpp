@@ -30,7 +30,7 @@ void ClientDataSet::insertRow(bool append) {
     const int n = recordCount();
     const int pos = append || n == 0 ? n : std::max(m_recNo, 0);
     const auto id = std::uint32_t(st.entries.size());
-    st.entries.push_back(RowEntry{nullptr, nullptr, UpdateStatus::Inserted, false, 0});
+    st.entries.push_back(RowEntry{nullptr, nullptr, UpdateStatus::Inserted, 0});
     const int orderPos = pos < n ? st.orderPos(st.view[size_t(pos)]) : int(st.order.size());
     st.order.insert(st.order.begin() + orderPos, id);
     st.view.insert(st.view.begin() + pos, id);
@@ -169,10 +169,7 @@ void ClientDataSet::deleteRecord() {
     RowEntry &e = st.entries[id];
     if (e.status == UpdateStatus::Inserted) {
         // Inserted and deleted again: nothing to tell the server.
-        e.dead = true;
-        const int pos = st.orderPos(id);
-        if (pos >= 0)
-            st.order.erase(st.order.begin() + pos);
+        st.dropInserted(id);
     } else {
         // What the server holds goes away; that is also what a revert brings back.
         e.cur = e.base;

@@ -168,10 +168,7 @@ void ClientDataSet::revertRecord() {
     case UpdateStatus::Unmodified:
         return;
     case UpdateStatus::Inserted: {
-        e.dead = true;
-        const int pos = st.orderPos(id);
-        if (pos >= 0)
-            st.order.erase(st.order.begin() + pos);
+        st.dropInserted(id);
         st.view.erase(st.view.begin() + m_recNo);
         break;
     }

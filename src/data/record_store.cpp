@@ -225,6 +225,12 @@ int RecordStore::orderPos(std::uint32_t id) const {
     return it == order.end() ? -1 : int(it - order.begin());
 }
 
+void RecordStore::dropInserted(std::uint32_t id) {
+    const int pos = orderPos(id);
+    if (pos >= 0)
+        order.erase(order.begin() + pos);
+}
+
 std::uint32_t RecordStore::compact(std::uint32_t keepId) {
     std::vector<RowEntry> kept;
     kept.reserve(order.size());

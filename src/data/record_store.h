@@ -133,7 +133,6 @@ struct RowEntry {
     Rec cur = nullptr;  // current content; nullptr while a new row is not posted
     Rec base = nullptr; // content when loaded or last merged; nullptr for an inserted row
     UpdateStatus status = UpdateStatus::Unmodified;
-    bool dead = false;     // an inserted row that was cancelled or deleted again
     std::uint32_t seq = 0; // order of the row's first change, for the delta
 };
 
@@ -154,14 +153,18 @@ public:
     // Adds a loaded, unchanged row.
     void appendLoaded(Rec r) {
         const auto id = std::uint32_t(entries.size());
-        entries.push_back(RowEntry{r, r, UpdateStatus::Unmodified, false, 0});
+        entries.push_back(RowEntry{r, r, UpdateStatus::Unmodified, 0});
         order.push_back(id);
         view.push_back(id);
     }
     void rebuildView(StatusFilter filter);
     // Position of the id in order; -1 when absent.
     int orderPos(std::uint32_t id) const;
-    // Drops dead and (optionally) deleted entries and renumbers ids; returns the
+    // Takes an inserted row out of the order for good (cancelled, reverted or
+    // deleted again); its entry stays until the next compact. The caller
+    // removes it from the view.
+    void dropInserted(std::uint32_t id);
+    // Drops the entries no longer in order and renumbers ids; returns the
     // new id of keepId (or UINT32_MAX).
     std::uint32_t compact(std::uint32_t keepId);
     std::size_t bytesUsed() const;
