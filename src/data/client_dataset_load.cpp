@@ -86,17 +86,7 @@ void ClientDataSet::adoptFields(const QList<PacketField> &fields) {
 }
 
 void ClientDataSet::loadStore(std::unique_ptr<RecordStore> store, const QList<PacketField> *adopt) {
-    if (active()) {
-        fire(beforeClose);
-        dropEdit();
-        m_store.reset();
-        m_state = DataSetState::Inactive;
-        m_recNo = -1;
-        m_calcBuf.clear();
-        notifyState();
-        changed(true);
-        fire(afterClose);
-    }
+    close();
     if (adopt)
         adoptFields(*adopt);
     fire(beforeOpen);
