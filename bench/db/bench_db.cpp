@@ -22,7 +22,7 @@ using namespace est;
 namespace {
 
 struct Engine {
-    const char *name;
+    QString name;
     DbSettings server;
 };
 
@@ -75,7 +75,7 @@ void run(const Engine &e, int entries, int items) {
     single.rowsPerStatement = 1;
     const double baseline = timeVolume(e.server, QStringLiteral("vol1"), single);
     const double batched = timeVolume(e.server, QStringLiteral("voln"), spec);
-    print(e.name, "volume_insert", batched, baseline);
+    print(qPrintable(e.name), "volume_insert", batched, baseline);
 
     Scratch s(e.server, QStringLiteral("read"));
     generateVolume(s.db(), spec);
@@ -107,7 +107,7 @@ void run(const Engine &e, int entries, int items) {
     const double dialect = double(t.nsecsElapsed()) / 1e6;
     if (p.rows.size() < entries * items)
         throw Error(QStringLiteral("rows missing"));
-    print(e.name, "query_read", dialect, raw);
+    print(qPrintable(e.name), "query_read", dialect, raw);
 }
 
 } // namespace
@@ -119,22 +119,11 @@ int main(int argc, char **argv) {
                             : 2000;
     const int items = 10;
     QList<Engine> engines;
-    DbSettings sqlite;
-    sqlite.database = QStringLiteral("bench");
-    engines.append({"sqlite", sqlite});
-    const struct {
-        const char *name, *url, *password;
-    } servers[] = {{"postgresql", "EST_TEST_PG_URL", "EST_TEST_PG_PASSWORD"},
-                   {"firebird", "EST_TEST_FB_URL", "EST_TEST_FB_PASSWORD"}};
-    for (const auto &s : servers) {
-        if (qEnvironmentVariableIsEmpty(s.url))
-            continue;
+    for (const QString &name : scratchEngines()) {
         try {
-            DbSettings d = parseDbUrl(qEnvironmentVariable(s.url));
-            d.password = qEnvironmentVariable(s.password);
-            engines.append({s.name, d});
+            engines.append({name, scratchServer(name)});
         } catch (const Error &e) {
-            std::fprintf(stderr, "%s: %s\n", s.name, qPrintable(e.message()));
+            std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(e.message()));
         }
     }
     int status = 0;
@@ -142,7 +131,7 @@ int main(int argc, char **argv) {
         try {
             run(e, entries, items);
         } catch (const Error &err) {
-            std::fprintf(stderr, "est-bench-db %s: %s\n", e.name, qPrintable(err.message()));
+            std::fprintf(stderr, "est-bench-db %s: %s\n", qPrintable(e.name), qPrintable(err.message()));
             status = 1;
         }
     }

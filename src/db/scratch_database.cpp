@@ -83,7 +83,47 @@ void runIsql(const QString &script) {
         throw Error(QStringLiteral("isql-fb: %1").arg(err));
 }
 
+struct ServerVariables {
+    const char *url;
+    const char *password;
+};
+
+// The variables of a server engine; nullptr for any other name.
+const ServerVariables *serverVariables(const QString &engine) {
+    static const ServerVariables pg{"EST_TEST_PG_URL", "EST_TEST_PG_PASSWORD"};
+    static const ServerVariables fb{"EST_TEST_FB_URL", "EST_TEST_FB_PASSWORD"};
+    if (engine == QLatin1String("postgresql"))
+        return &pg;
+    if (engine == QLatin1String("firebird"))
+        return &fb;
+    return nullptr;
+}
+
 } // namespace
+
+QStringList scratchEngines() {
+    QStringList engines{QStringLiteral("sqlite")};
+    for (const QString &e : {QStringLiteral("postgresql"), QStringLiteral("firebird")})
+        if (!qEnvironmentVariableIsEmpty(serverVariables(e)->url))
+            engines << e;
+    return engines;
+}
+
+DbSettings scratchServer(const QString &engine) {
+    DbSettings server;
+    if (engine == QLatin1String("sqlite"))
+        return server;
+    const ServerVariables *vars = serverVariables(engine);
+    if (!vars)
+        throw Error(QStringLiteral("unknown database engine: %1").arg(engine));
+    const QString url = qEnvironmentVariable(vars->url);
+    if (url.isEmpty())
+        throw Error(QStringLiteral("%1 not set: no %2 server here (scripts/test.sh starts one)")
+                        .arg(QLatin1String(vars->url), engine));
+    server = parseDbUrl(url);
+    server.password = qEnvironmentVariable(vars->password);
+    return server;
+}
 
 DbSettings createScratchDatabase(const DbSettings &server, const QString &tag) {
     DbSettings s = server;

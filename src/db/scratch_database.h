@@ -7,7 +7,17 @@
 // the client's standard input only.
 #include "connection.h"
 
+#include <QStringList>
+
 namespace est {
+
+// The engines a run can make scratch databases on: "sqlite", then
+// "postgresql" and "firebird" where scripts/test-databases.sh started their
+// servers (EST_TEST_PG_URL, EST_TEST_FB_URL).
+QStringList scratchEngines();
+// The server of one of those engines, with its password (EST_TEST_PG_PASSWORD,
+// EST_TEST_FB_PASSWORD). Throws Error when the engine has no server here.
+DbSettings scratchServer(const QString &engine);
 
 // Throws Error. `tag` becomes part of the name (letters, digits, '_').
 DbSettings createScratchDatabase(const DbSettings &server, const QString &tag);

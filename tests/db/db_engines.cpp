@@ -13,27 +13,12 @@ const QStringList &engineNames() {
 }
 
 bool serverSettings(const QString &engine, DbSettings *settings, QString *why) {
-    if (engine == QLatin1String("sqlite")) {
-        settings->engine = DbEngine::SQLite;
-        settings->database = QStringLiteral("scratch");
-        return true;
-    }
-    const bool pg = engine == QLatin1String("postgresql");
-    const char *urlVar = pg ? "EST_TEST_PG_URL" : "EST_TEST_FB_URL";
-    const char *pwVar = pg ? "EST_TEST_PG_PASSWORD" : "EST_TEST_FB_PASSWORD";
-    const QString url = qEnvironmentVariable(urlVar);
-    if (url.isEmpty()) {
-        *why = QStringLiteral("%1 not set: no %2 server here (scripts/test.sh starts one)")
-                   .arg(QLatin1String(urlVar), engine);
-        return false;
-    }
     try {
-        *settings = parseDbUrl(url);
+        *settings = scratchServer(engine);
     } catch (const Error &e) {
         *why = e.message();
         return false;
     }
-    settings->password = qEnvironmentVariable(pwVar);
     return true;
 }
 

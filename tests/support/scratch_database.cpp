@@ -9,12 +9,7 @@
 namespace est::test {
 
 QStringList availableEngines() {
-    QStringList engines{QStringLiteral("sqlite")};
-    if (!qEnvironmentVariableIsEmpty("EST_TEST_PG_URL"))
-        engines << QStringLiteral("postgresql");
-    if (!qEnvironmentVariableIsEmpty("EST_TEST_FB_URL"))
-        engines << QStringLiteral("firebird");
-    return engines;
+    return scratchEngines();
 }
 
 void addEngineRows() {
@@ -24,29 +19,8 @@ void addEngineRows() {
 }
 
 ScratchDatabase::ScratchDatabase(const QString &engine) : m_engine(engine) {
-    DbSettings server;
-    if (engine == QLatin1String("sqlite")) {
-        server.engine = DbEngine::SQLite;
-    } else if (engine == QLatin1String("postgresql") || engine == QLatin1String("firebird")) {
-        const bool pg = engine == QLatin1String("postgresql");
-        const QString url = qEnvironmentVariable(pg ? "EST_TEST_PG_URL" : "EST_TEST_FB_URL");
-        if (url.isEmpty()) {
-            m_error = QStringLiteral("%1 não definida").arg(pg ? "EST_TEST_PG_URL" : "EST_TEST_FB_URL");
-            return;
-        }
-        try {
-            server = parseDbUrl(url);
-        } catch (const Error &e) {
-            m_error = e.message();
-            return;
-        }
-        server.password = qEnvironmentVariable(pg ? "EST_TEST_PG_PASSWORD" : "EST_TEST_FB_PASSWORD");
-    } else {
-        m_error = QStringLiteral("motor de banco desconhecido: %1").arg(engine);
-        return;
-    }
     try {
-        m_settings = createScratchDatabase(server, QStringLiteral("fixture"));
+        m_settings = createScratchDatabase(scratchServer(engine), QStringLiteral("fixture"));
         m_created = true;
     } catch (const Error &e) {
         m_error = e.message();
