@@ -66,8 +66,8 @@ RemoteResult CriaVencimentos(CallContext &c) {
     if (parts.isEmpty() || !(totalPercent > 0))
         return answer();
 
-    const bool hasIssue = issue.isValid() && !isZeroDate(issue);
-    const bool hasEntry = entry.isValid() && !isZeroDate(entry);
+    const bool hasIssue = hasDate(issue);
+    const bool hasEntry = hasDate(entry);
     if (!hasIssue && !hasEntry)
         throw Error(QStringLiteral("Informe a data de emissão ou a data de entrada para calcular os vencimentos."));
     const QDate base = (hasIssue ? issue : entry).date();

@@ -12,7 +12,7 @@ RemoteResult Verif_Liberacao(CallContext &c) {
     const QString branch = c.str(0).trimmed();
     const QDateTime date = c.date(1);
     PacketWriter w(errorRowColumns());
-    if (!isZeroDate(date) && date.isValid()) {
+    if (hasDate(date)) {
         Statement q = c.run(
                                QStringLiteral("SELECT COUNT(*) FROM FECHAMENTO"
                                               " WHERE CDFILIAL = ? AND DTFECHAMENTO >= ? AND DTFECHAMENTO < ?"),

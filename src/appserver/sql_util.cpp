@@ -11,6 +11,10 @@ QVariant textValue(const QString &s) {
     return s.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s);
 }
 
+bool hasDate(const QDateTime &d) {
+    return d.isValid() && !isZeroDate(d);
+}
+
 QDateTime dayStart(const QDateTime &d) {
     if (!d.isValid())
         return zeroDate();

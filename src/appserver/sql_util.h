@@ -10,6 +10,9 @@ namespace est::appserver {
 // A string bound as SQL text even when null (so PostgreSQL can type it).
 QVariant textValue(const QString &s);
 
+// A date the client filled in: neither invalid nor the zero date.
+bool hasDate(const QDateTime &d);
+
 // The day of d at midnight, and the midnight after it; the zero date for an invalid d.
 QDateTime dayStart(const QDateTime &d);
 QDateTime nextDayStart(const QDateTime &d);

@@ -15,7 +15,6 @@ namespace {
 using K = FieldKind;
 
 bool isExit(const QString &flag) { return flag.trimmed() == QLatin1String("S"); }
-bool hasDate(const QDateTime &d) { return d.isValid() && !isZeroDate(d); }
 
 RemoteResult GetInventPendente(CallContext &c) {
     static const QList<Column> columns{
