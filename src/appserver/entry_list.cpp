@@ -38,13 +38,33 @@ QList<Column> listColumns() {
     };
 }
 
-bool isAll(const QString &s) { return s.trimmed() == QLatin1String("T"); }
+bool isAll(const QString &s) {
+    return s.trimmed() == QLatin1String("T");
+}
 
 // Arguments, 0-based.
 enum Arg {
-    Branch, PartyKind, SendingBranch, AllSendingBranches, Registration, AllRegistrations, Series, AllSeries,
-    EntryFrom, EntryTo, IssueFrom, IssueTo, NoIssueDates, Warehouse, Location, Documents, AllDocuments,
-    ProductFrom, ProductTo, Products, AllProducts
+    Branch,
+    PartyKind,
+    SendingBranch,
+    AllSendingBranches,
+    Registration,
+    AllRegistrations,
+    Series,
+    AllSeries,
+    EntryFrom,
+    EntryTo,
+    IssueFrom,
+    IssueTo,
+    NoIssueDates,
+    Warehouse,
+    Location,
+    Documents,
+    AllDocuments,
+    ProductFrom,
+    ProductTo,
+    Products,
+    AllProducts
 };
 
 RemoteResult GetRomaEntrada(CallContext &c) {
@@ -130,8 +150,9 @@ RemoteResult GetRomaEntrada(CallContext &c) {
     }
 
     const QList<Column> columns = listColumns();
-    const QString sql = QStringLiteral("SELECT %1 FROM LANCESTQ L WHERE %2 ORDER BY L.DTLANCESTQ, L.NRLANCESTQ")
-                            .arg(selectList(columns), where.join(QStringLiteral(" AND ")));
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM LANCESTQ L WHERE %2 ORDER BY L.DTLANCESTQ, L.NRLANCESTQ")
+            .arg(selectList(columns), where.join(QStringLiteral(" AND ")));
     // The text changes with the criteria and list lengths: not worth keeping prepared.
     Statement q = c.run(sql, binds, false);
     return writeRows(columns, q.query());

@@ -86,56 +86,46 @@ QList<Column> itemColumns() {
 
 QList<Column> installmentColumns() {
     return {
-        col("CDFILIAL", K::String, 4, "CDFILIAL"),
-        col("NRLANCTONF", K::String, 10, "NRLANCTONF"),
-        col("NRSEQVENPAG", K::String, 2, "NRSEQVENPAG"),
-        col("NRPARCELAPAG", K::String, 2, "NRPARCELAPAG"),
-        col("QTDIASVENPAG", K::Float, 0, "QTDIASVENPAG"),
-        col("DTORIGVENPAG", K::DateTime, 0, "DTORIGVENPAG"),
-        col("VRORIGPAG", K::Float, 0, "VRORIGPAG"),
-        col("DTATUAVENPAG", K::DateTime, 0, "DTATUAVENPAG"),
-        col("IDSTATPAG", K::String, 1, "IDSTATPAG"),
-        col("NRLANBOLPAG", K::String, 10, "NRLANBOLPAG"),
-        col("CDEMPRESA", K::String, 2, "CDEMPRESA"),
-        col("DTMOVFLUXO", K::DateTime, 0, "DTMOVFLUXO"),
-        col("IDMOVFLUXO", K::String, 1, "IDMOVFLUXO"),
-        col("CDCLASSFINA", K::String, 6, "CDCLASSFINA"),
+        col("CDFILIAL", K::String, 4, "CDFILIAL"),        col("NRLANCTONF", K::String, 10, "NRLANCTONF"),
+        col("NRSEQVENPAG", K::String, 2, "NRSEQVENPAG"),  col("NRPARCELAPAG", K::String, 2, "NRPARCELAPAG"),
+        col("QTDIASVENPAG", K::Float, 0, "QTDIASVENPAG"), col("DTORIGVENPAG", K::DateTime, 0, "DTORIGVENPAG"),
+        col("VRORIGPAG", K::Float, 0, "VRORIGPAG"),       col("DTATUAVENPAG", K::DateTime, 0, "DTATUAVENPAG"),
+        col("IDSTATPAG", K::String, 1, "IDSTATPAG"),      col("NRLANBOLPAG", K::String, 10, "NRLANBOLPAG"),
+        col("CDEMPRESA", K::String, 2, "CDEMPRESA"),      col("DTMOVFLUXO", K::DateTime, 0, "DTMOVFLUXO"),
+        col("IDMOVFLUXO", K::String, 1, "IDMOVFLUXO"),    col("CDCLASSFINA", K::String, 6, "CDCLASSFINA"),
         col("VRATUAPAG", K::Float, 0, "VRATUAPAG"),
     };
 }
 
 RemoteResult GetLanctoEst(CallContext &c) {
     static const QList<Column> columns = headerColumns();
-    static const QString sql = QStringLiteral(
-                            "SELECT %1 FROM LANCESTQ L"
-                            " LEFT JOIN FORNECEDOR F ON F.CDFORNECED = L.CDFORNECED"
-                            " LEFT JOIN CLIENTE C ON C.CDCLIENTE = L.CDCLIENTE"
-                            " LEFT JOIN FILIAL E ON E.CDFILIAL = L.CDFILIEMIT"
-                            " WHERE L.CDFILIAL = ? AND L.NRLANCESTQ = ?")
-                            .arg(selectList(columns));
+    static const QString sql = QStringLiteral("SELECT %1 FROM LANCESTQ L"
+                                              " LEFT JOIN FORNECEDOR F ON F.CDFORNECED = L.CDFORNECED"
+                                              " LEFT JOIN CLIENTE C ON C.CDCLIENTE = L.CDCLIENTE"
+                                              " LEFT JOIN FILIAL E ON E.CDFILIAL = L.CDFILIEMIT"
+                                              " WHERE L.CDFILIAL = ? AND L.NRLANCESTQ = ?")
+                                   .arg(selectList(columns));
     Statement q = c.run(sql, {textValue(c.str(0)), textValue(c.str(1))});
     return writeRows(columns, q.query());
 }
 
 RemoteResult GetItensEst(CallContext &c) {
     static const QList<Column> columns = itemColumns();
-    static const QString sql = QStringLiteral(
-                            "SELECT %1 FROM ITLANCESTQ I"
-                            " LEFT JOIN PRODUTO P ON P.CDPRODUTO = I.CDPRODUTO"
-                            " WHERE I.CDFILIAL = ? AND I.NRLANCESTQ = ?"
-                            " ORDER BY I.NRSEQUITEM")
-                            .arg(selectList(columns));
+    static const QString sql = QStringLiteral("SELECT %1 FROM ITLANCESTQ I"
+                                              " LEFT JOIN PRODUTO P ON P.CDPRODUTO = I.CDPRODUTO"
+                                              " WHERE I.CDFILIAL = ? AND I.NRLANCESTQ = ?"
+                                              " ORDER BY I.NRSEQUITEM")
+                                   .arg(selectList(columns));
     Statement q = c.run(sql, {textValue(c.str(0)), textValue(c.str(1))});
     return writeRows(columns, q.query());
 }
 
 RemoteResult GetContaPagar(CallContext &c) {
     static const QList<Column> columns = installmentColumns();
-    static const QString sql = QStringLiteral(
-                            "SELECT %1 FROM CONTAPAGAR"
-                            " WHERE CDFILIAL = ? AND NRLANCTONF = ?"
-                            " ORDER BY NRSEQVENPAG")
-                            .arg(selectList(columns));
+    static const QString sql = QStringLiteral("SELECT %1 FROM CONTAPAGAR"
+                                              " WHERE CDFILIAL = ? AND NRLANCTONF = ?"
+                                              " ORDER BY NRSEQVENPAG")
+                                   .arg(selectList(columns));
     Statement q = c.run(sql, {textValue(c.str(0)), textValue(c.str(1))});
     return writeRows(columns, q.query());
 }

@@ -13,7 +13,7 @@ using K = FieldKind;
 RemoteResult GetMaxData(CallContext &c) {
     const QList<Column> columns{col("DTENTRSAID", K::DateTime, 0, "MAX(DTLANCESTQ)")};
     Statement q = c.run(QStringLiteral("SELECT %1 FROM LANCESTQ WHERE CDFILIAL = ?").arg(selectList(columns)),
-                           {textValue(c.str(0).trimmed())});
+                        {textValue(c.str(0).trimmed())});
     return writeRows(columns, q.query());
 }
 
@@ -23,11 +23,10 @@ RemoteResult GetNumeroDocumento(CallContext &c) {
         col("NRNOTAFISC", K::String, 20, "NRNOTAFISC"),
         col("NRLANCTONF", K::String, 10, "NRLANCTONF"),
     };
-    Statement q = c.run(
-                           QStringLiteral("SELECT %1 FROM LANCESTQ WHERE CDFILIAL = ? AND NRLANCTONF IS NOT NULL"
-                                          " ORDER BY NRNOTAFISC, NRLANCTONF")
-                               .arg(selectList(columns)),
-                           {textValue(c.str(0).trimmed())});
+    Statement q = c.run(QStringLiteral("SELECT %1 FROM LANCESTQ WHERE CDFILIAL = ? AND NRLANCTONF IS NOT NULL"
+                                       " ORDER BY NRNOTAFISC, NRLANCTONF")
+                            .arg(selectList(columns)),
+                        {textValue(c.str(0).trimmed())});
     return writeRows(columns, q.query());
 }
 

@@ -25,17 +25,16 @@ struct Share {
 QString paymentForm(CallContext &c, const QString &kind, const QString &supplier, const QString &customer) {
     Statement q = kind == QLatin1String("C")
                       ? c.run(QStringLiteral("SELECT IDTPFORPGTCL FROM CLIENTE WHERE CDCLIENTE = ?"),
-                                 {textValue(customer)})
+                              {textValue(customer)})
                       : c.run(QStringLiteral("SELECT IDTPFORPGTFO FROM FORNECEDOR WHERE CDFORNECED = ?"),
-                                 {textValue(supplier)});
+                              {textValue(supplier)});
     return q.next() ? q.value(0).toString().trimmed() : QString();
 }
 
 QList<Share> shares(CallContext &c, const QString &form) {
-    Statement q = c.run(
-                           QStringLiteral("SELECT QTDIASPARC, PCPARCELA FROM FORMAPGTOPARC"
-                                          " WHERE IDTPFORPGT = ? ORDER BY NRSEQPARC"),
-                           {textValue(form)});
+    Statement q = c.run(QStringLiteral("SELECT QTDIASPARC, PCPARCELA FROM FORMAPGTOPARC"
+                                       " WHERE IDTPFORPGT = ? ORDER BY NRSEQPARC"),
+                        {textValue(form)});
     QList<Share> list;
     while (q.next())
         list << Share{q.value(0).toInt(), q.value(1).toDouble()};
@@ -69,7 +68,8 @@ RemoteResult CriaVencimentos(CallContext &c) {
     const bool hasIssue = hasDate(issue);
     const bool hasEntry = hasDate(entry);
     if (!hasIssue && !hasEntry)
-        throw Error(QStringLiteral("Informe a data de emissão ou a data de entrada para calcular os vencimentos."));
+        throw Error(
+            QStringLiteral("Informe a data de emissão ou a data de entrada para calcular os vencimentos."));
     const QDate base = (hasIssue ? issue : entry).date();
 
     // Each installment gets its share rounded down to the cent; the last one

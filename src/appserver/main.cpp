@@ -46,8 +46,8 @@ void onSignal(int) {
 QMutex logMutex;
 
 void logLine(const QString &text) {
-    const QByteArray line = (QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QLatin1Char(' ') + text +
-                             QLatin1Char('\n'))
+    const QByteArray line = (QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QLatin1Char(' ') +
+                             text + QLatin1Char('\n'))
                                 .toUtf8();
     QMutexLocker lock(&logMutex);
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
@@ -94,11 +94,13 @@ int main(int argc, char *argv[]) {
     parser.addHelpOption();
     const QCommandLineOption listenOption(QStringLiteral("listen"), QStringLiteral("Endereço e porta."),
                                           QStringLiteral("HOST:PORT"), QStringLiteral("127.0.0.1:0"));
-    const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("Banco de dados (URL)."), QStringLiteral("URL"));
-    const QCommandLineOption demoOption(QStringLiteral("init-demo"),
-                                        QStringLiteral("Cria o esquema e os dados de demonstração num banco vazio."));
-    const QCommandLineOption configOption(QStringLiteral("config"), QStringLiteral("Arquivo de configuração."),
-                                          QStringLiteral("FILE"));
+    const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("Banco de dados (URL)."),
+                                      QStringLiteral("URL"));
+    const QCommandLineOption demoOption(
+        QStringLiteral("init-demo"),
+        QStringLiteral("Cria o esquema e os dados de demonstração num banco vazio."));
+    const QCommandLineOption configOption(QStringLiteral("config"),
+                                          QStringLiteral("Arquivo de configuração."), QStringLiteral("FILE"));
     parser.addOptions({listenOption, dbOption, demoOption, configOption});
     parser.process(app);
 
@@ -122,7 +124,8 @@ int main(int argc, char *argv[]) {
     if (token.isEmpty())
         token = configToken;
     if (!address.isLoopback() && token.isEmpty())
-        fail(QStringLiteral("escutar em %1 exige uma credencial compartilhada (EST_SERVER_TOKEN ou [server] token)")
+        fail(QStringLiteral(
+                 "escutar em %1 exige uma credencial compartilhada (EST_SERVER_TOKEN ou [server] token)")
                  .arg(address.toString()),
              2);
 

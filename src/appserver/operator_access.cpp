@@ -7,30 +7,32 @@ namespace est::appserver {
 
 namespace {
 
-bool closed(Statement &q) { return q.next() && q.value(0).toLongLong() > 0; }
+bool closed(Statement &q) {
+    return q.next() && q.value(0).toLongLong() > 0;
+}
 
 RemoteResult GetAlmoxOper(CallContext &c) {
     Statement q = c.run(
-                           QStringLiteral("SELECT COUNT(*) FROM OPERALMOX"
-                                          " WHERE CDFILIAL = ? AND CDOPERADOR = ? AND CDALMOXARIFE = ? AND IDACESSO = 'N'"),
-                           {textValue(c.str(0).trimmed()), textValue(c.str(1).trimmed()), textValue(c.str(2).trimmed())});
+        QStringLiteral("SELECT COUNT(*) FROM OPERALMOX"
+                       " WHERE CDFILIAL = ? AND CDOPERADOR = ? AND CDALMOXARIFE = ? AND IDACESSO = 'N'"),
+        {textValue(c.str(0).trimmed()), textValue(c.str(1).trimmed()), textValue(c.str(2).trimmed())});
     return RemoteResult::fromBool(closed(q));
 }
 
 RemoteResult GetLocalOper(CallContext &c) {
-    Statement q = c.run(
-                           QStringLiteral("SELECT COUNT(*) FROM OPERLOCAL"
-                                          " WHERE CDFILIAL = ? AND CDOPERADOR = ? AND CDALMOXARIFE = ?"
-                                          " AND CDLOCALESTOQ = ? AND IDACESSO = 'N'"),
-                           {textValue(c.str(0).trimmed()), textValue(c.str(1).trimmed()), textValue(c.str(2).trimmed()),
-                            textValue(c.str(3).trimmed())});
+    Statement q = c.run(QStringLiteral("SELECT COUNT(*) FROM OPERLOCAL"
+                                       " WHERE CDFILIAL = ? AND CDOPERADOR = ? AND CDALMOXARIFE = ?"
+                                       " AND CDLOCALESTOQ = ? AND IDACESSO = 'N'"),
+                        {textValue(c.str(0).trimmed()), textValue(c.str(1).trimmed()),
+                         textValue(c.str(2).trimmed()), textValue(c.str(3).trimmed())});
     return RemoteResult::fromBool(closed(q));
 }
 
 } // namespace
 
 void registerOperatorAccess(Dispatcher &d) {
-    d.add(kEstoque, QStringLiteral("GetAlmoxOper"), {ArgKind::String, ArgKind::String, ArgKind::String}, GetAlmoxOper);
+    d.add(kEstoque, QStringLiteral("GetAlmoxOper"), {ArgKind::String, ArgKind::String, ArgKind::String},
+          GetAlmoxOper);
     d.add(kEstoque, QStringLiteral("GetLocalOper"),
           {ArgKind::String, ArgKind::String, ArgKind::String, ArgKind::String}, GetLocalOper);
 }

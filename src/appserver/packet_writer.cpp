@@ -115,12 +115,19 @@ void PacketWriter::writeValue(const QVariant &v, const PacketField &f) {
     switch (f.kind) {
     case FieldKind::String: {
         const QString s = v.toString();
-        appendJsonString(m_text, f.size > 0 && s.size() > f.size ? QStringView(s).left(f.size) : QStringView(s));
+        appendJsonString(m_text,
+                         f.size > 0 && s.size() > f.size ? QStringView(s).left(f.size) : QStringView(s));
         break;
     }
-    case FieldKind::Integer: appendJsonInt64(m_text, v.toLongLong()); break;
-    case FieldKind::Float: appendJsonDouble(m_text, v.toDouble()); break;
-    case FieldKind::DateTime: appendDate(m_text, v); break;
+    case FieldKind::Integer:
+        appendJsonInt64(m_text, v.toLongLong());
+        break;
+    case FieldKind::Float:
+        appendJsonDouble(m_text, v.toDouble());
+        break;
+    case FieldKind::DateTime:
+        appendDate(m_text, v);
+        break;
     case FieldKind::Boolean: {
         bool b = v.toBool();
         if (v.typeId() == QMetaType::QString)
@@ -149,7 +156,8 @@ void PacketWriter::addQueryRow(const QSqlQuery &q) {
 
 void PacketWriter::addRow(const QVariantList &values) {
     if (values.size() != m_columns.size())
-        throw Error(QStringLiteral("Linha com %1 valores para %2 campos.").arg(values.size()).arg(m_columns.size()));
+        throw Error(
+            QStringLiteral("Linha com %1 valores para %2 campos.").arg(values.size()).arg(m_columns.size()));
     beginRow();
     m_text += '[';
     for (int i = 0; i < m_columns.size(); ++i) {

@@ -13,8 +13,9 @@ namespace {
 using K = FieldKind;
 
 RemoteResult GetProdFili(CallContext &c) {
-    Statement q = c.run(QStringLiteral("SELECT VRLIQCMPPROD FROM PRODFILI WHERE CDFILIAL = ? AND CDPRODUTO = ?"),
-                           {textValue(c.str(0).trimmed()), textValue(c.str(1).trimmed())});
+    Statement q =
+        c.run(QStringLiteral("SELECT VRLIQCMPPROD FROM PRODFILI WHERE CDFILIAL = ? AND CDPRODUTO = ?"),
+              {textValue(c.str(0).trimmed()), textValue(c.str(1).trimmed())});
     // Always one row: 0 when the branch has no purchase of the product.
     double value = 0;
     if (q.next() && !q.value(0).isNull())
@@ -27,11 +28,11 @@ RemoteResult GetProdFili(CallContext &c) {
 RemoteResult getVdProdFili(CallContext &c) {
     const QString branch = c.str(0).trimmed();
     // No row in PRODFILI means the product is active in the branch.
-    Statement q = c.run(
-                           QStringLiteral("SELECT COALESCE(F.IDPRODATIV, 'A'), P.NMPRODUTO, P.CDARVPROD FROM PRODUTO P"
-                                          " LEFT JOIN PRODFILI F ON F.CDPRODUTO = P.CDPRODUTO AND F.CDFILIAL = ?"
-                                          " WHERE P.CDARVPROD = ?"),
-                           {textValue(branch), textValue(c.str(1).trimmed())});
+    Statement q =
+        c.run(QStringLiteral("SELECT COALESCE(F.IDPRODATIV, 'A'), P.NMPRODUTO, P.CDARVPROD FROM PRODUTO P"
+                             " LEFT JOIN PRODFILI F ON F.CDPRODUTO = P.CDPRODUTO AND F.CDFILIAL = ?"
+                             " WHERE P.CDARVPROD = ?"),
+              {textValue(branch), textValue(c.str(1).trimmed())});
     PacketWriter w({
         col("CDFILIAL", K::String, 4, QString()),
         col("IDPRODATIV", K::String, 1, QString()),
@@ -60,8 +61,8 @@ RemoteResult GetAuditoria(CallContext &c) {
                        " AND TRIM(I.NRLOTEESTQ) = ? AND TRIM(I.NRSUBLOTE) = ?)"
                        " ORDER BY A.NRAUDITORIA")
             .arg(selectList(columns)),
-        {textValue(branch), textValue(c.str(5).trimmed()), textValue(c.str(1).trimmed()), textValue(c.str(2).trimmed()),
-         textValue(c.str(3).trimmed())});
+        {textValue(branch), textValue(c.str(5).trimmed()), textValue(c.str(1).trimmed()),
+         textValue(c.str(2).trimmed()), textValue(c.str(3).trimmed())});
     return writeRows(columns, q.query());
 }
 

@@ -13,12 +13,12 @@ RemoteResult Verif_Liberacao(CallContext &c) {
     const QDateTime date = c.date(1);
     PacketWriter w(errorRowColumns());
     if (hasDate(date)) {
-        Statement q = c.run(
-                               QStringLiteral("SELECT COUNT(*) FROM FECHAMENTO"
-                                              " WHERE CDFILIAL = ? AND DTFECHAMENTO >= ? AND DTFECHAMENTO < ?"),
-                               {textValue(branch), dayStart(date), nextDayStart(date)});
+        Statement q = c.run(QStringLiteral("SELECT COUNT(*) FROM FECHAMENTO"
+                                           " WHERE CDFILIAL = ? AND DTFECHAMENTO >= ? AND DTFECHAMENTO < ?"),
+                            {textValue(branch), dayStart(date), nextDayStart(date)});
         if (q.next() && q.value(0).toLongLong() > 0)
-            w.addRow({QStringLiteral("LIB00200_2"), branch, date.date().toString(QStringLiteral("dd/MM/yyyy"))});
+            w.addRow(
+                {QStringLiteral("LIB00200_2"), branch, date.date().toString(QStringLiteral("dd/MM/yyyy"))});
     }
     return w.result();
 }

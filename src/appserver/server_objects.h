@@ -9,14 +9,14 @@ namespace est::appserver {
 inline const QString kEntrEstoque = QStringLiteral("Est11000.rdmEntrEstoque");
 inline const QString kEstoque = QStringLiteral("Est00000.rdmEstoque");
 
-void registerEntryList(Dispatcher &d);           // GetRomaEntrada
-void registerEntryRead(Dispatcher &d);           // GetLanctoEst, GetItensEst, GetContaPagar
-void registerReleaseCheck(Dispatcher &d);        // Verif_Liberacao
-void registerInstallmentsProposal(Dispatcher &d);// CriaVencimentos
-void registerProductChecks(Dispatcher &d);       // GetProdFili, getVdProdFili, GetAuditoria
-void registerFilterSupport(Dispatcher &d);       // GetMaxData, GetNumeroDocumento
-void registerStockParams(Dispatcher &d);         // GetParamEstoque
-void registerOperatorAccess(Dispatcher &d);      // GetAlmoxOper, GetLocalOper
+void registerEntryList(Dispatcher &d);            // GetRomaEntrada
+void registerEntryRead(Dispatcher &d);            // GetLanctoEst, GetItensEst, GetContaPagar
+void registerReleaseCheck(Dispatcher &d);         // Verif_Liberacao
+void registerInstallmentsProposal(Dispatcher &d); // CriaVencimentos
+void registerProductChecks(Dispatcher &d);        // GetProdFili, getVdProdFili, GetAuditoria
+void registerFilterSupport(Dispatcher &d);        // GetMaxData, GetNumeroDocumento
+void registerStockParams(Dispatcher &d);          // GetParamEstoque
+void registerOperatorAccess(Dispatcher &d);       // GetAlmoxOper, GetLocalOper
 // For the suite's business library: GetInventPendente, GetSetupEstoque,
 // GetAlmoxProduto, GetLocalProduto, GetLoteProduto
 void registerStockServices(Dispatcher &d);

@@ -47,7 +47,8 @@ QString inList(const QString &expr, const QStringList &values, QVariantList &bin
         for (qsizetype k = 0; k < n; ++k)
             binds << values[i + k];
     }
-    return groups.size() == 1 ? groups.first() : QStringLiteral("(%1)").arg(groups.join(QStringLiteral(" OR ")));
+    return groups.size() == 1 ? groups.first()
+                              : QStringLiteral("(%1)").arg(groups.join(QStringLiteral(" OR ")));
 }
 
 } // namespace est::appserver

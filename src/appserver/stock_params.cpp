@@ -45,11 +45,11 @@ QList<Column> paramColumns() {
 
 RemoteResult GetParamEstoque(CallContext &c) {
     const QList<Column> columns = paramColumns();
-    Statement q = c.run(
-                           QStringLiteral("SELECT %1 FROM PARAMESTOQUE"
-                                          " WHERE CDFILIAL = ? AND IDENTRSAIDOP = ? AND CDTIPOOPER = ?")
-                               .arg(selectList(columns)),
-                           {textValue(c.str(0).trimmed()), textValue(c.str(1).trimmed()), textValue(c.str(2).trimmed())});
+    Statement q =
+        c.run(QStringLiteral("SELECT %1 FROM PARAMESTOQUE"
+                             " WHERE CDFILIAL = ? AND IDENTRSAIDOP = ? AND CDTIPOOPER = ?")
+                  .arg(selectList(columns)),
+              {textValue(c.str(0).trimmed()), textValue(c.str(1).trimmed()), textValue(c.str(2).trimmed())});
     return writeRows(columns, q.query());
 }
 

@@ -14,7 +14,9 @@ namespace {
 
 using K = FieldKind;
 
-bool isExit(const QString &flag) { return flag.trimmed() == QLatin1String("S"); }
+bool isExit(const QString &flag) {
+    return flag.trimmed() == QLatin1String("S");
+}
 
 RemoteResult GetInventPendente(CallContext &c) {
     static const QList<Column> columns{
@@ -23,7 +25,8 @@ RemoteResult GetInventPendente(CallContext &c) {
         col("DTINVENTARIO", K::DateTime, 0, "DTINVENTARIO"),
     };
     const QDateTime date = c.date(1);
-    QString sql = QStringLiteral("SELECT %1 FROM INVENTARIO WHERE CDFILIAL = ? AND IDSITUINVENT = 'P'").arg(selectList(columns));
+    QString sql = QStringLiteral("SELECT %1 FROM INVENTARIO WHERE CDFILIAL = ? AND IDSITUINVENT = 'P'")
+                      .arg(selectList(columns));
     QVariantList binds{textValue(c.str(0).trimmed())};
     if (hasDate(date)) {
         sql += QStringLiteral(" AND DTINVENTARIO < ?");
@@ -37,11 +40,12 @@ RemoteResult GetInventPendente(CallContext &c) {
 RemoteResult GetSetupEstoque(CallContext &c) {
     const QString branch = c.str(0).trimmed();
     // The entry parameters of the screen's operation first, any other row of the branch else.
-    Statement q = c.run(QStringLiteral("SELECT IDCTRLESTQ, IDUTILALMOX, IDUTILLCESTQ, IDUTILLOTE FROM PARAMESTOQUE"
-                                       " WHERE CDFILIAL = ?"
-                                       " ORDER BY CASE WHEN IDENTRSAIDOP = 'E' AND CDTIPOOPER = '10' THEN 0 ELSE 1 END,"
-                                       " IDENTRSAIDOP, CDTIPOOPER"),
-                        {textValue(branch)});
+    Statement q =
+        c.run(QStringLiteral("SELECT IDCTRLESTQ, IDUTILALMOX, IDUTILLCESTQ, IDUTILLOTE FROM PARAMESTOQUE"
+                             " WHERE CDFILIAL = ?"
+                             " ORDER BY CASE WHEN IDENTRSAIDOP = 'E' AND CDTIPOOPER = '10' THEN 0 ELSE 1 END,"
+                             " IDENTRSAIDOP, CDTIPOOPER"),
+              {textValue(branch)});
     PacketWriter w({
         col("CDFILIAL", K::String, 4, QString()),
         col("IDCTRLESTQ", K::String, 1, QString()),
@@ -64,16 +68,17 @@ RemoteResult GetAlmoxProduto(CallContext &c) {
         col("QTESTOQUE", K::Float, 0, QString()),
     };
     const bool exit = isExit(c.str(3));
-    Statement q = c.run(
-        QStringLiteral("SELECT A.CDALMOXARIFE, A.DSALMOXARIFE, COALESCE(SUM(P.QTESTOQUE), 0) FROM ALMOXARIFADO A"
-                       " LEFT JOIN POSESTOQUE P ON P.CDFILIAL = A.CDFILIAL AND P.CDALMOXARIFE = A.CDALMOXARIFE"
-                       " AND P.CDPRODUTO = ?"
-                       " WHERE A.CDFILIAL = ? AND A.CDALMOXARIFE <> ' ' AND NOT EXISTS (SELECT 1 FROM OPERALMOX O"
-                       " WHERE O.CDFILIAL = A.CDFILIAL AND O.CDOPERADOR = ? AND O.CDALMOXARIFE = A.CDALMOXARIFE"
-                       " AND O.IDACESSO = 'N')"
-                       " GROUP BY A.CDALMOXARIFE, A.DSALMOXARIFE%1 ORDER BY A.CDALMOXARIFE")
-            .arg(exit ? QStringLiteral(" HAVING COALESCE(SUM(P.QTESTOQUE), 0) > 0") : QString()),
-        {textValue(c.str(2).trimmed()), textValue(c.str(0).trimmed()), textValue(c.str(1).trimmed())});
+    Statement q =
+        c.run(QStringLiteral(
+                  "SELECT A.CDALMOXARIFE, A.DSALMOXARIFE, COALESCE(SUM(P.QTESTOQUE), 0) FROM ALMOXARIFADO A"
+                  " LEFT JOIN POSESTOQUE P ON P.CDFILIAL = A.CDFILIAL AND P.CDALMOXARIFE = A.CDALMOXARIFE"
+                  " AND P.CDPRODUTO = ?"
+                  " WHERE A.CDFILIAL = ? AND A.CDALMOXARIFE <> ' ' AND NOT EXISTS (SELECT 1 FROM OPERALMOX O"
+                  " WHERE O.CDFILIAL = A.CDFILIAL AND O.CDOPERADOR = ? AND O.CDALMOXARIFE = A.CDALMOXARIFE"
+                  " AND O.IDACESSO = 'N')"
+                  " GROUP BY A.CDALMOXARIFE, A.DSALMOXARIFE%1 ORDER BY A.CDALMOXARIFE")
+                  .arg(exit ? QStringLiteral(" HAVING COALESCE(SUM(P.QTESTOQUE), 0) > 0") : QString()),
+              {textValue(c.str(2).trimmed()), textValue(c.str(0).trimmed()), textValue(c.str(1).trimmed())});
     PacketWriter w(columns);
     while (q.next())
         w.addRow({q.value(0), q.value(1), q.value(2)});
@@ -88,14 +93,15 @@ RemoteResult GetLocalProduto(CallContext &c) {
     };
     const bool exit = isExit(c.str(4));
     Statement q = c.run(
-        QStringLiteral("SELECT L.CDLOCALESTOQ, L.DSLOCALESTOQ, COALESCE(SUM(P.QTESTOQUE), 0) FROM LOCALESTOQUE L"
-                       " LEFT JOIN POSESTOQUE P ON P.CDFILIAL = L.CDFILIAL AND P.CDALMOXARIFE = L.CDALMOXARIFE"
-                       " AND P.CDLOCALESTOQ = L.CDLOCALESTOQ AND P.CDPRODUTO = ?"
-                       " WHERE L.CDFILIAL = ? AND L.CDALMOXARIFE = ? AND L.CDLOCALESTOQ <> ' '"
-                       " AND NOT EXISTS (SELECT 1 FROM OPERLOCAL O WHERE O.CDFILIAL = L.CDFILIAL"
-                       " AND O.CDOPERADOR = ? AND O.CDALMOXARIFE = L.CDALMOXARIFE AND O.CDLOCALESTOQ = L.CDLOCALESTOQ"
-                       " AND O.IDACESSO = 'N')"
-                       " GROUP BY L.CDLOCALESTOQ, L.DSLOCALESTOQ%1 ORDER BY L.CDLOCALESTOQ")
+        QStringLiteral(
+            "SELECT L.CDLOCALESTOQ, L.DSLOCALESTOQ, COALESCE(SUM(P.QTESTOQUE), 0) FROM LOCALESTOQUE L"
+            " LEFT JOIN POSESTOQUE P ON P.CDFILIAL = L.CDFILIAL AND P.CDALMOXARIFE = L.CDALMOXARIFE"
+            " AND P.CDLOCALESTOQ = L.CDLOCALESTOQ AND P.CDPRODUTO = ?"
+            " WHERE L.CDFILIAL = ? AND L.CDALMOXARIFE = ? AND L.CDLOCALESTOQ <> ' '"
+            " AND NOT EXISTS (SELECT 1 FROM OPERLOCAL O WHERE O.CDFILIAL = L.CDFILIAL"
+            " AND O.CDOPERADOR = ? AND O.CDALMOXARIFE = L.CDALMOXARIFE AND O.CDLOCALESTOQ = L.CDLOCALESTOQ"
+            " AND O.IDACESSO = 'N')"
+            " GROUP BY L.CDLOCALESTOQ, L.DSLOCALESTOQ%1 ORDER BY L.CDLOCALESTOQ")
             .arg(exit ? QStringLiteral(" HAVING COALESCE(SUM(P.QTESTOQUE), 0) > 0") : QString()),
         {textValue(c.str(3).trimmed()), textValue(c.str(0).trimmed()), textValue(c.str(2).trimmed()),
          textValue(c.str(1).trimmed())});
@@ -112,9 +118,10 @@ RemoteResult GetLoteProduto(CallContext &c) {
         col("QTESTOQUE", K::Float, 0, "QTESTOQUE"),
         col("DTULTMOVI", K::DateTime, 0, "DTULTMOVI"),
     };
-    QString sql = QStringLiteral("SELECT %1 FROM POSESTOQUE WHERE CDFILIAL = ? AND CDPRODUTO = ? AND CDALMOXARIFE = ?"
-                                 " AND CDLOCALESTOQ = ?")
-                      .arg(selectList(columns));
+    QString sql =
+        QStringLiteral("SELECT %1 FROM POSESTOQUE WHERE CDFILIAL = ? AND CDPRODUTO = ? AND CDALMOXARIFE = ?"
+                       " AND CDLOCALESTOQ = ?")
+            .arg(selectList(columns));
     // Codes are bound as sent: " " is the place of a branch without warehouses or locations.
     QVariantList binds{textValue(c.str(0).trimmed()), textValue(c.str(1).trimmed()), textValue(c.str(2)),
                        textValue(c.str(3))};
