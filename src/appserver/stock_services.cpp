@@ -61,54 +61,52 @@ RemoteResult GetSetupEstoque(CallContext &c) {
     return w.result();
 }
 
+// The stock of a warehouse or location, over the positions joined as P.
+const QString kStock = QStringLiteral("COALESCE(SUM(P.QTESTOQUE), 0)");
+const QString kHoldsStock = QStringLiteral(" HAVING %1 > 0").arg(kStock);
+
 RemoteResult GetAlmoxProduto(CallContext &c) {
     static const QList<Column> columns{
-        col("CDALMOXARIFE", K::String, 6, QString()),
-        col("DSALMOXARIFE", K::String, 30, QString()),
-        col("QTESTOQUE", K::Float, 0, QString()),
+        col("CDALMOXARIFE", K::String, 6, "A.CDALMOXARIFE"),
+        col("DSALMOXARIFE", K::String, 30, "A.DSALMOXARIFE"),
+        col("QTESTOQUE", K::Float, 0, kStock),
     };
     const bool exit = isExit(c.str(3));
     Statement q =
         c.run(QStringLiteral(
-                  "SELECT A.CDALMOXARIFE, A.DSALMOXARIFE, COALESCE(SUM(P.QTESTOQUE), 0) FROM ALMOXARIFADO A"
+                  "SELECT %1 FROM ALMOXARIFADO A"
                   " LEFT JOIN POSESTOQUE P ON P.CDFILIAL = A.CDFILIAL AND P.CDALMOXARIFE = A.CDALMOXARIFE"
                   " AND P.CDPRODUTO = ?"
                   " WHERE A.CDFILIAL = ? AND A.CDALMOXARIFE <> ' ' AND NOT EXISTS (SELECT 1 FROM OPERALMOX O"
                   " WHERE O.CDFILIAL = A.CDFILIAL AND O.CDOPERADOR = ? AND O.CDALMOXARIFE = A.CDALMOXARIFE"
                   " AND O.IDACESSO = 'N')"
-                  " GROUP BY A.CDALMOXARIFE, A.DSALMOXARIFE%1 ORDER BY A.CDALMOXARIFE")
-                  .arg(exit ? QStringLiteral(" HAVING COALESCE(SUM(P.QTESTOQUE), 0) > 0") : QString()),
+                  " GROUP BY A.CDALMOXARIFE, A.DSALMOXARIFE%2 ORDER BY A.CDALMOXARIFE")
+                  .arg(selectList(columns), exit ? kHoldsStock : QString()),
               {textValue(c.str(2).trimmed()), textValue(c.str(0).trimmed()), textValue(c.str(1).trimmed())});
-    PacketWriter w(columns);
-    while (q.next())
-        w.addRow({q.value(0), q.value(1), q.value(2)});
-    return w.result();
+    return writeRows(columns, q.query());
 }
 
 RemoteResult GetLocalProduto(CallContext &c) {
     static const QList<Column> columns{
-        col("CDLOCALESTOQ", K::String, 6, QString()),
-        col("DSLOCALESTOQ", K::String, 30, QString()),
-        col("QTESTOQUE", K::Float, 0, QString()),
+        col("CDLOCALESTOQ", K::String, 6, "L.CDLOCALESTOQ"),
+        col("DSLOCALESTOQ", K::String, 30, "L.DSLOCALESTOQ"),
+        col("QTESTOQUE", K::Float, 0, kStock),
     };
     const bool exit = isExit(c.str(4));
     Statement q = c.run(
         QStringLiteral(
-            "SELECT L.CDLOCALESTOQ, L.DSLOCALESTOQ, COALESCE(SUM(P.QTESTOQUE), 0) FROM LOCALESTOQUE L"
+            "SELECT %1 FROM LOCALESTOQUE L"
             " LEFT JOIN POSESTOQUE P ON P.CDFILIAL = L.CDFILIAL AND P.CDALMOXARIFE = L.CDALMOXARIFE"
             " AND P.CDLOCALESTOQ = L.CDLOCALESTOQ AND P.CDPRODUTO = ?"
             " WHERE L.CDFILIAL = ? AND L.CDALMOXARIFE = ? AND L.CDLOCALESTOQ <> ' '"
             " AND NOT EXISTS (SELECT 1 FROM OPERLOCAL O WHERE O.CDFILIAL = L.CDFILIAL"
             " AND O.CDOPERADOR = ? AND O.CDALMOXARIFE = L.CDALMOXARIFE AND O.CDLOCALESTOQ = L.CDLOCALESTOQ"
             " AND O.IDACESSO = 'N')"
-            " GROUP BY L.CDLOCALESTOQ, L.DSLOCALESTOQ%1 ORDER BY L.CDLOCALESTOQ")
-            .arg(exit ? QStringLiteral(" HAVING COALESCE(SUM(P.QTESTOQUE), 0) > 0") : QString()),
+            " GROUP BY L.CDLOCALESTOQ, L.DSLOCALESTOQ%2 ORDER BY L.CDLOCALESTOQ")
+            .arg(selectList(columns), exit ? kHoldsStock : QString()),
         {textValue(c.str(3).trimmed()), textValue(c.str(0).trimmed()), textValue(c.str(2).trimmed()),
          textValue(c.str(1).trimmed())});
-    PacketWriter w(columns);
-    while (q.next())
-        w.addRow({q.value(0), q.value(1), q.value(2)});
-    return w.result();
+    return writeRows(columns, q.query());
 }
 
 RemoteResult GetLoteProduto(CallContext &c) {
