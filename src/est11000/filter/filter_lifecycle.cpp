@@ -5,6 +5,7 @@
 #include "filter/filter_state.h"
 #include "filter/frm_filtro_lanc_ent.h"
 
+#include "entry/browse_conditions.h"
 #include "entry/frm_entr_estoque.h"
 #include "net/check_result.h"
 #include "shell/module_state.h"
@@ -118,11 +119,7 @@ void TfrmFiltroLancEnt::Atualiza_Datas() {
 void TfrmFiltroLancEnt::FormShow() {
     est::TfrmRotiGeral::FormShow();
     m_restorePending = true;
-    const est::ClientDataSet &param = entrEstoque().cdsParamEstoque;
-    auto flag = [&](const char *name) {
-        return param.active() && !param.isEmpty() &&
-               param.fieldByName(QString::fromLatin1(name)).asString() == QLatin1String("S");
-    };
+    auto flag = [this](const char *name) { return stockParam(entrEstoque(), name) == QLatin1String("S"); };
     const bool almox = flag("IDUTILALMOX");
     lblAlmoxarifado->setEnabled(almox);
     medCdAlmoxarife->setEnabled(almox);

@@ -5,6 +5,7 @@
 #include "filter/filter_state.h"
 #include "filter/frm_filtro_lanc_ent.h"
 
+#include "entry/browse_conditions.h"
 #include "entry/frm_entr_estoque.h"
 #include "net/check_result.h"
 #include "shell/module_state.h"
@@ -107,9 +108,7 @@ void TfrmFiltroLancEnt::sbtConfirmaClick() {
     }
     Vd_Almoxarife();
     Vd_Localizacao();
-    const est::ClientDataSet &param = f.cdsParamEstoque;
-    const bool usaLocal = param.active() && !param.isEmpty() &&
-                          param.fieldByName(QStringLiteral("IDUTILLCESTQ")).asString() == QLatin1String("S");
+    const bool usaLocal = stockParam(f, "IDUTILLCESTQ") == QLatin1String("S");
     if (usaLocal && !est::EmptyString(medCdAlmoxarife->text()) && est::EmptyString(medCdLocaliza->text()))
         refuseAt(medCdLocaliza, msgPadrao, "Local_In");
     Vd_Produto();
@@ -150,6 +149,7 @@ void TfrmFiltroLancEnt::sbtConfirmaClick() {
     f.tshFormulario->setEnabled(naoVazia);
     f.tshFolhaDados->setEnabled(naoVazia);
     f.mnuFolhaDados->setCheckedMark(true);
+    const est::ClientDataSet &param = f.cdsParamEstoque;
     const bool usaVenc = param.active() && !param.isEmpty() &&
                          param.fieldByName(QStringLiteral("IDTRATAVENC")).asString() != QLatin1String("N");
     f.tshVencimento->setEnabled(naoVazia && usaVenc);

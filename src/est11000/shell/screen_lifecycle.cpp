@@ -1,5 +1,6 @@
 // The maintenance screen's lifecycle: created once, shown, activated,
 // deactivated and closed.
+#include "entry/browse_conditions.h"
 #include "entry/frm_entr_estoque.h"
 
 #include "filter/filter_state.h"
@@ -39,14 +40,6 @@ constexpr int kHeightMargin = 105;
 bool smallDisplay() {
     const QScreen *s = QGuiApplication::primaryScreen();
     return s && s->size() == kSmallDisplay;
-}
-
-// A stock parameter of the loaded row; empty before the first load.
-QString param(const est::ClientDataSet &params, const QString &name) {
-    if (!params.active() || params.isEmpty())
-        return QString();
-    const est::Field *f = params.findField(name);
-    return f ? f->asString() : QString();
 }
 
 struct WaitCursor {
@@ -164,9 +157,9 @@ void TfrmEntrEstoque::FormCreate() {
     dbpProduto = new est::TDBPicture(productPicture);
     // 9. Normally the parameters are not loaded yet: both tests see empty values.
     tshVencimento->setEnabled(tshFormulario->isEnabled() &&
-                              param(cdsParamEstoque, QStringLiteral("IDTRATAVENC")) != QLatin1String("N"));
+                              stockParam(*this, "IDTRATAVENC") != QLatin1String("N"));
     mnuVenc->setEnabled(tshVencimento->isEnabled());
-    if (param(cdsParamEstoque, QStringLiteral("IDCONSFORNFJ")) == QLatin1String("N")) {
+    if (stockParam(*this, "IDCONSFORNFJ") == QLatin1String("N")) {
         btpFornecedor->setEnabled(false);
         btpFornecedor->SetAssociate(nullptr);
     }
