@@ -3,6 +3,7 @@
 #include "entry/browse_conditions.h"
 #include "entry/frm_entr_estoque.h"
 #include "server/remote_call.h"
+#include "shell/flag_scope.h"
 #include "shell/module_state.h"
 
 #include "data/errors.h"
@@ -45,17 +46,21 @@ void checkMenu(est::MenuItem *shown, std::initializer_list<est::MenuItem *> othe
 
 } // namespace
 
+void TfrmEntrEstoque::headerExitChecks() {
+    const QString kind = cdsLanctoEst.fieldByName(QStringLiteral("IDORIGDESTNF")).asString();
+    est::Control *party = kind == QLatin1String("L")   ? static_cast<est::Control *>(dbeFiliEmit)
+                          : kind == QLatin1String("C") ? dbeInscClie
+                                                       : dbeInscForn;
+    party->doExit();
+    dbdEmissao->doExit();
+    dbeValorDoc->doExit();
+}
+
 void TfrmEntrEstoque::pgcPadraoChanging(bool &allowChange) {
     est::TabSheet *leaving = pgcPadrao->activePage();
     // 1. The header's exit checks, and the item being typed.
     if (leaving == tshFormulario && isEditing(cdsLanctoEst)) {
-        const QString kind = cdsLanctoEst.fieldByName(QStringLiteral("IDORIGDESTNF")).asString();
-        est::Control *party = kind == QLatin1String("L")   ? static_cast<est::Control *>(dbeFiliEmit)
-                              : kind == QLatin1String("C") ? dbeInscClie
-                                                           : dbeInscForn;
-        party->doExit();
-        dbdEmissao->doExit();
-        dbeValorDoc->doExit();
+        headerExitChecks();
         if (isEditing(cdsItensEst))
             cdsItensEst.post();
     }
@@ -89,10 +94,7 @@ void TfrmEntrEstoque::pgcPadraoChange() {
     if (!headerEditing && !isEditing(cdsItensEst) && !isEditing(cdsContaPagar) &&
         !sbtConfirmar->isEnabled()) {
         {
-            struct Loading {
-                Loading() { boOpen = true; }
-                ~Loading() { boOpen = false; }
-            } loading;
+            FlagScope loading(boOpen);
             RemoteCall(netEntrEstoque, this, {}, [this] { loadCurrentEntry(*this); });
             update();
         }

@@ -2,6 +2,8 @@
 // names, Tags and captions, the datasets they show and the handlers they run.
 #include "entry/frm_entr_estoque.h"
 
+#include "entry/browse_conditions.h"
+
 #include "records/lookup_sql.h"
 #include "server/remote_methods.h"
 #include "shell/catalogues.h"
@@ -458,15 +460,8 @@ void TfrmEntrEstoque::sbtVisualizaErrosClick() {
 }
 
 void TfrmEntrEstoque::mnuVencClick() {
-    if (cdsLanctoEst.state() == est::DataSetState::Edit || cdsLanctoEst.state() == est::DataSetState::Insert) {
-        const QString kind = cdsLanctoEst.fieldByName(QStringLiteral("IDORIGDESTNF")).asString();
-        est::Control *party = kind == QLatin1String("L")   ? static_cast<est::Control *>(dbeFiliEmit)
-                              : kind == QLatin1String("C") ? dbeInscClie
-                                                           : dbeInscForn;
-        party->doExit();
-        dbdEmissao->doExit();
-        dbeValorDoc->doExit();
-    }
+    if (isEditing(cdsLanctoEst))
+        headerExitChecks();
     if (!mnuVenc->checkedMark()) {
         mnuVenc->setCheckedMark(true);
         mnuFolhaDados->setCheckedMark(false);

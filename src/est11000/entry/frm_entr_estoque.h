@@ -229,6 +229,9 @@ public:
     QString Text_Forn() const;
     void btpFilialBeforePesq(est::TBtnPesquisa &sender, bool &cancel);
     void btpFilialAfterPesq(est::TBtnPesquisa &sender);
+    // The exit checks of the party edit of the entry's kind, the issue date
+    // and the document value, run before the form page is left.
+    void headerExitChecks();
     void BloqueiaNF(bool block);
     void VrDoc_Color();
 
