@@ -5,6 +5,7 @@
 #include "filter/frm_filtro_lanc_ent.h"
 #include "server/remote_call.h"
 #include "server/remote_methods.h"
+#include "shell/flag_scope.h"
 #include "shell/module_state.h"
 
 #include "net/check_result.h"
@@ -12,20 +13,9 @@
 #include "suite/search.h"
 #include "vcl/page_control.h"
 
+#include <QScopeGuard>
+
 namespace est11000 {
-
-namespace {
-
-// Sets a flag for a scope; it is cleared however the scope ends.
-struct FlagScope {
-    explicit FlagScope(bool &flag) : flag(flag) { flag = true; }
-    ~FlagScope() { flag = false; }
-    FlagScope(const FlagScope &) = delete;
-    FlagScope &operator=(const FlagScope &) = delete;
-    bool &flag;
-};
-
-} // namespace
 
 void TfrmEntrEstoque::sbtProcurarClick() {
     est::Procura(boFocusI ? cdsItensEst : boFocusV ? cdsContaPagar : cdsRomaEntrada);
@@ -43,9 +33,7 @@ void TfrmEntrEstoque::sbtVerificarClick() {
         const rdmEntrEstoque::RomaEntradaRequest request = filtro->MontaFiltro();
         FlagScope requestRunning(filter::boGetData);
         est::ActiveShowAvi(filtro, est::aviFetch);
-        struct Hide {
-            ~Hide() { est::DeactiveShowAvi(); }
-        } hide;
+        const auto hide = qScopeGuard(&est::DeactiveShowAvi);
         cdsRomaEntrada.setData(
             est::CheckResultServText(rdmEntrEstoque::GetRomaEntrada(netEntrEstoque, request), true, 0));
         return;

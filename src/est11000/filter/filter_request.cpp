@@ -8,6 +8,7 @@
 #include "entry/browse_conditions.h"
 #include "entry/frm_entr_estoque.h"
 #include "net/check_result.h"
+#include "shell/flag_scope.h"
 #include "shell/module_state.h"
 #include "suite/consiste.h"
 #include "suite/dialogs.h"
@@ -17,6 +18,8 @@
 #include "vcl/flat_button.h"
 #include "vcl/menus.h"
 #include "vcl/page_control.h"
+
+#include <QScopeGuard>
 
 namespace est11000 {
 
@@ -130,18 +133,13 @@ void TfrmFiltroLancEnt::sbtConfirmaClick() {
     f.mnuConfirmar->setEnabled(f.sbtConfirmar->isEnabled());
 
     const rdmEntrEstoque::RomaEntradaRequest request = MontaFiltro();
-    filter::boGetData = true;
-    est::ActiveShowAvi(this, est::aviFetch);
-    try {
+    {
+        FlagScope requestRunning(filter::boGetData);
+        est::ActiveShowAvi(this, est::aviFetch);
+        const auto hide = qScopeGuard(&est::DeactiveShowAvi);
         f.cdsRomaEntrada.setData(
             est::CheckResultServText(rdmEntrEstoque::GetRomaEntrada(f.netEntrEstoque, request), true, 0));
-    } catch (...) {
-        est::DeactiveShowAvi();
-        filter::boGetData = false;
-        throw;
     }
-    est::DeactiveShowAvi();
-    filter::boGetData = false;
 
     const bool naoVazia = !f.cdsRomaEntrada.isEmpty();
     f.mnuFormulario->setEnabled(naoVazia);

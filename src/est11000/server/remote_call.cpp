@@ -5,6 +5,7 @@
 #include "suite/dialogs.h"
 #include "suite/host_state.h"
 
+#include <QScopeGuard>
 #include <optional>
 
 namespace est11000 {
@@ -66,9 +67,7 @@ void RemoteCall(est::TNetConnection &connection, QWidget *screen, const CallAnim
             }
             failure = failureOf([&] {
                 est::ActiveShowAvi(screen, est::aviConnect);
-                struct Hide {
-                    ~Hide() { est::DeactiveShowAvi(); }
-                } hide;
+                const auto hide = qScopeGuard(&est::DeactiveShowAvi);
                 connection.Reconnect();
             });
             if (!failure)

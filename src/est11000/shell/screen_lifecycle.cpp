@@ -25,6 +25,7 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QScreen>
 
 namespace est11000 {
@@ -123,9 +124,7 @@ void TfrmEntrEstoque::FormCreate() {
     // 3. The stock connection first, then the entry connection.
     {
         est::ActiveShowAvi(mainForm(), est::aviConnect);
-        struct Hide {
-            ~Hide() { est::DeactiveShowAvi(); }
-        } hide;
+        const auto hide = qScopeGuard(&est::DeactiveShowAvi);
         netEstoque.open();
         netEntrEstoque.open();
     }
