@@ -128,11 +128,4 @@ void DataGridModel::sync(bool columnsChanged) {
         emit headerDataChanged(Qt::Vertical, 0, m_rows - 1);
 }
 
-void DataGridModel::repaintRow(int row) {
-    if (row < 0 || row >= m_rows || m_cols == 0)
-        return;
-    emit dataChanged(index(row, 0), index(row, m_cols - 1));
-    emit headerDataChanged(Qt::Vertical, row, row);
-}
-
 } // namespace est

@@ -34,7 +34,6 @@ public:
     // Brings the model in line with the dataset: a new row count or new
     // columns reset it, anything else repaints.
     void sync(bool columnsChanged);
-    void repaintRow(int row);
 
 private:
     bool isBufferRow(int row) const;
