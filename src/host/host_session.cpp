@@ -33,9 +33,9 @@ void takeProcessingDates(HostState &state, const QSqlDatabase &db) {
 HostSession::HostSession(const HostOptions &options) : m_options(options) {
     HostState &state = hostState();
     const DbSettings db = applyHostSettings(options, state, &m_warnings);
-    openDatabase(db, QLatin1String(connectionName));
+    const QSqlDatabase opened = openDatabase(db, QLatin1String(connectionName));
     state.databaseConnection = QLatin1String(connectionName);
-    takeProcessingDates(state, QSqlDatabase::database(QLatin1String(connectionName)));
+    takeProcessingDates(state, opened);
     // The hook that MsgEventForm forwards through, installed on the application.
     MessageHook::instance();
     m_window = std::make_unique<HostWindow>();
