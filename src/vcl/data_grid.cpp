@@ -282,14 +282,15 @@ void DataGrid::onLayoutChanged() {
     closeEditorWidget();
     bool reset = false;
     if (!m_columns.customized()) {
-        QStringList before;
-        for (int i = 0; i < m_columns.count(); ++i)
-            before << m_columns[i].fieldName();
+        const auto fieldNames = [this] {
+            QStringList names;
+            for (int i = 0; i < m_columns.count(); ++i)
+                names << m_columns[i].fieldName();
+            return names;
+        };
+        const QStringList before = fieldNames();
         m_columns.rebuildDefault();
-        QStringList after;
-        for (int i = 0; i < m_columns.count(); ++i)
-            after << m_columns[i].fieldName();
-        reset = before != after;
+        reset = before != fieldNames();
     }
     m_model->sync(reset);
     if (reset)
