@@ -436,7 +436,7 @@ void TfrmEntrEstoque::wireHandlers() {
     wireBrowseHandlers();
 }
 
-// ---- Commands whose own subsystems have not taken them over yet ----------
+// ---- Print, error and installment-page commands ------------------------
 
 void TfrmEntrEstoque::sbtImprimirClick() { est::LoadBPL(QStringLiteral("Est12000"), {QStringLiteral("M")}); }
 
@@ -444,10 +444,9 @@ void TfrmEntrEstoque::sbtVisualizaErrosClick() {
     if (!sbtVisualizaErros->isEnabled())
         return;
     bool entryErrors = false;
-    if (cdsErrosLanc.active() && cdsErrosLanc.findField(QStringLiteral("CDERRO")))
+    if (const est::Field *cdErro = cdsErrosLanc.active() ? cdsErrosLanc.findField(QStringLiteral("CDERRO")) : nullptr)
         for (int row = 0; row < cdsErrosLanc.recordCount() && !entryErrors; ++row) {
-            const QString code =
-                cdsErrosLanc.valueAt(row, cdsErrosLanc.fieldByName(QStringLiteral("CDERRO")).index()).toString();
+            const QString code = cdsErrosLanc.valueAt(row, cdErro->index()).toString();
             entryErrors = code.compare(QLatin1String("Est11000_1"), Qt::CaseInsensitive) == 0 ||
                           code == QLatin1String("LIB00200_4");
         }

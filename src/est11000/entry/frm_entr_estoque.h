@@ -254,7 +254,7 @@ private:
     void buildMenus();
     void buildLookups();
     void wireHandlers();
-    // Bodies of the handlers the browsing code has not filled in yet.
+    // Connects the browsing handlers (entry/browse_branch.cpp).
     void wireBrowseHandlers();
 };
 
