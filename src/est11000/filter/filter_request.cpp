@@ -147,9 +147,8 @@ void TfrmFiltroLancEnt::sbtConfirmaClick() {
     f.tshFormulario->setEnabled(naoVazia);
     f.tshFolhaDados->setEnabled(naoVazia);
     f.mnuFolhaDados->setCheckedMark(true);
-    const est::ClientDataSet &param = f.cdsParamEstoque;
-    const bool usaVenc = param.active() && !param.isEmpty() &&
-                         param.fieldByName(QStringLiteral("IDTRATAVENC")).asString() != QLatin1String("N");
+    // Parameters not loaded read as empty, as everywhere else on the screen.
+    const bool usaVenc = stockParam(f, "IDTRATAVENC") != QLatin1String("N");
     f.tshVencimento->setEnabled(naoVazia && usaVenc);
     f.mnuVenc->setEnabled(f.tshVencimento->isEnabled());
     if (!naoVazia) {
