@@ -241,7 +241,7 @@ void ClientDataSet::dropEdit() {
         m_store->dropInserted(id);
         m_store->view.erase(m_store->view.begin() + m_recNo);
     }
-    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+    if (isEditing())
         m_state = DataSetState::Browse;
 }
 
@@ -500,7 +500,7 @@ UpdateStatus ClientDataSet::updateStatus() const {
 }
 
 bool ClientDataSet::isModified() const {
-    return (m_state == DataSetState::Edit || m_state == DataSetState::Insert) && m_modified;
+    return isEditing() && m_modified;
 }
 
 // ---- data sources ---------------------------------------------------------------

@@ -101,6 +101,8 @@ public:
     void open();          // as createDataSet when not open
     void close();
     bool active() const { return m_state != DataSetState::Inactive; }
+    // The current record is being changed (Edit) or built (Insert).
+    bool isEditing() const { return m_state == DataSetState::Edit || m_state == DataSetState::Insert; }
     DataSetState state() const { return m_state; }
     void emptyDataSet();                      // removes every row, change log included
     void setData(const Packet &packet);       // replaces everything; throws Error when it does not fit

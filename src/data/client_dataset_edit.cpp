@@ -63,7 +63,7 @@ void ClientDataSet::insertRow(bool append) {
 void ClientDataSet::edit() {
     checkActive();
     checkWritableView();
-    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+    if (isEditing())
         return;
     if (recordCount() == 0) {
         insertRow(false);

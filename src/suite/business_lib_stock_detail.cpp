@@ -86,7 +86,7 @@ QString productLine(const ClientDataSet &items) {
 void DescEstoqProdCli(TNetConnection &netEstoque, TNetConnection &netLote, const QString &branch,
                       ClientDataSet &items, const StockDetailFlags &flags, const StockDetailTexts &texts,
                       const QDateTime &from, const QDateTime &to) {
-    if (items.state() != DataSetState::Edit && items.state() != DataSetState::Insert)
+    if (!items.isEditing())
         return;
     Field &almox = items.fieldByName(QStringLiteral("CDALMOXARIFE"));
     Field &local = items.fieldByName(QStringLiteral("CDLOCALESTOQ"));

@@ -47,7 +47,7 @@ MenuItem *menuItem(MenuItem *parent, const char *name, const QString &caption) {
 }
 
 bool editing(const ClientDataSet *ds) {
-    return ds && (ds->state() == DataSetState::Edit || ds->state() == DataSetState::Insert);
+    return ds && ds->isEditing();
 }
 } // namespace
 

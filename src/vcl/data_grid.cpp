@@ -20,7 +20,7 @@ namespace est {
 namespace {
 
 bool editingState(const ClientDataSet *ds) {
-    return ds && (ds->state() == DataSetState::Edit || ds->state() == DataSetState::Insert);
+    return ds && ds->isEditing();
 }
 
 // The character a key press types, as the classic key-press event sees it:

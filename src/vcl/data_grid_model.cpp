@@ -22,8 +22,7 @@ bool DataGridModel::isBufferRow(int row) const {
     ClientDataSet *ds = dataSet();
     if (!ds)
         return false;
-    const DataSetState s = ds->state();
-    return (s == DataSetState::Edit || s == DataSetState::Insert) && row == ds->recNo();
+    return ds->isEditing() && row == ds->recNo();
 }
 
 QVariant DataGridModel::valueAt(int row, const Field *field) const {

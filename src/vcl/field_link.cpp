@@ -72,7 +72,7 @@ bool FieldLink::active() const {
 
 bool FieldLink::editing() const {
     ClientDataSet *ds = dataSet();
-    return ds && (ds->state() == DataSetState::Edit || ds->state() == DataSetState::Insert);
+    return ds && ds->isEditing();
 }
 
 bool FieldLink::canModify() const {

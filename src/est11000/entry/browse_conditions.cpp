@@ -38,7 +38,7 @@ bool otherOperation(const TfrmEntrEstoque &f) {
 } // namespace
 
 bool isEditing(const est::ClientDataSet &ds) {
-    return ds.state() == est::DataSetState::Edit || ds.state() == est::DataSetState::Insert;
+    return ds.isEditing();
 }
 
 QString stockParam(const TfrmEntrEstoque &f, const char *name) {
