@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QHostAddress>
 #include <QMutex>
 #include <QSettings>
@@ -101,7 +102,18 @@ int main(int argc, char *argv[]) {
         QStringLiteral("Cria o esquema e os dados de demonstração num banco vazio."));
     const QCommandLineOption configOption(QStringLiteral("config"),
                                           QStringLiteral("Arquivo de configuração."), QStringLiteral("FILE"));
-    parser.addOptions({listenOption, dbOption, demoOption, configOption});
+    const QCommandLineOption poolOption(QStringLiteral("pool-size"),
+                                        QStringLiteral("Conexões ao banco de dados (padrão 8)."), QStringLiteral("N"));
+    const QCommandLineOption capOption(QStringLiteral("max-connections"),
+                                       QStringLiteral("Conexões de clientes ao mesmo tempo (padrão: pelo limite de descritores)."),
+                                       QStringLiteral("N"));
+    const QCommandLineOption idleOption(QStringLiteral("idle-timeout"),
+                                        QStringLiteral("Segundos sem requisições até fechar a conexão (padrão 900)."),
+                                        QStringLiteral("S"));
+    const QCommandLineOption stallOption(QStringLiteral("stall-timeout"),
+                                         QStringLiteral("Segundos de silêncio no meio de uma mensagem (padrão 30)."),
+                                         QStringLiteral("S"));
+    parser.addOptions({listenOption, dbOption, demoOption, configOption, poolOption, capOption, idleOption, stallOption});
     parser.process(app);
 
     QHostAddress address;
@@ -112,6 +124,8 @@ int main(int argc, char *argv[]) {
         fail(QStringLiteral("falta --db URL"), 2);
 
     QString configToken, configPassword;
+    // Each limit: the command line, else the config file's [server] key, else the default.
+    QHash<QString, QString> configLimits;
     if (parser.isSet(configOption)) {
         const QString file = parser.value(configOption);
         if (!QFileInfo(file).isReadable())
@@ -119,7 +133,25 @@ int main(int argc, char *argv[]) {
         QSettings settings(file, QSettings::IniFormat);
         configToken = settings.value(QStringLiteral("server/token")).toString();
         configPassword = settings.value(QStringLiteral("database/password")).toString();
+        for (const char *key : {"pool_size", "max_connections", "idle_timeout", "stall_timeout"})
+            configLimits.insert(QLatin1String(key), settings.value(QStringLiteral("server/") + QLatin1String(key)).toString());
     }
+    const auto limitValue = [&](const QCommandLineOption &option, const char *key, double fallback) {
+        const QString text = parser.isSet(option) ? parser.value(option) : configLimits.value(QLatin1String(key));
+        if (text.isEmpty())
+            return fallback;
+        bool ok = false;
+        const double v = text.toDouble(&ok);
+        if (!ok || v <= 0)
+            fail(QStringLiteral("valor inválido para %1: %2").arg(QLatin1String(key), text), 2);
+        return v;
+    };
+    const est::ServerLimits defaults;
+    est::ServerLimits limits;
+    limits.poolSize = int(limitValue(poolOption, "pool_size", defaults.poolSize));
+    limits.maxConnections = int(limitValue(capOption, "max_connections", 0));
+    limits.idleTimeoutMs = int(limitValue(idleOption, "idle_timeout", defaults.idleTimeoutMs / 1000.0) * 1000);
+    limits.stallTimeoutMs = int(limitValue(stallOption, "stall_timeout", defaults.stallTimeoutMs / 1000.0) * 1000);
     QString token = qEnvironmentVariable("EST_SERVER_TOKEN");
     if (token.isEmpty())
         token = configToken;
@@ -149,6 +181,7 @@ int main(int argc, char *argv[]) {
     est::appserver::registerAllMethods(methods);
     est::RpcServer server(methods, [db](const QString &name) { return est::openDatabase(db, name); });
     server.setToken(token);
+    server.setLimits(limits);
     server.setCallLogger([](const est::CallLog &l) {
         logLine(QStringLiteral("%1.%2 %3 ms %4 bytes %5")
                     .arg(l.object, l.method)
@@ -179,10 +212,12 @@ int main(int argc, char *argv[]) {
     } catch (const std::exception &e) {
         fail(QString::fromUtf8(e.what()));
     }
-    logLine(QStringLiteral("est-appserver em %1:%2, banco %3%4")
+    logLine(QStringLiteral("est-appserver em %1:%2, banco %3%4; até %5 conexões, %6 ao banco")
                 .arg(address.toString())
                 .arg(server.serverPort())
-                .arg(est::describe(db), token.isEmpty() ? QString() : QStringLiteral(", com credencial")));
+                .arg(est::describe(db), token.isEmpty() ? QString() : QStringLiteral(", com credencial"))
+                .arg(server.limits().maxConnections)
+                .arg(server.limits().poolSize));
     std::printf("LISTENING %u\n", unsigned(server.serverPort()));
     std::fflush(stdout);
 
