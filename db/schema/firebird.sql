@@ -18,6 +18,13 @@ END^
 
 SET TERM ; ^
 
+-- Long selection lists of the application server's queries, one call's rows
+-- at a time: Firebird takes no more than 32,767 parameters in a statement.
+CREATE GLOBAL TEMPORARY TABLE EST_LISTA (
+  NRLISTA        INTEGER      NOT NULL,
+  VALOR          VARCHAR(100) NOT NULL
+) ON COMMIT DELETE ROWS;
+
 -- Branches of the company. NMRAZSOCFILI is the name shown as a sending branch.
 CREATE TABLE FILIAL (
   CDFILIAL       VARCHAR(4)  NOT NULL,

@@ -3,6 +3,11 @@
 #include "data/errors.h"
 #include "data/packet.h"
 
+#include "db/connection.h"
+#include "net/dispatcher.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QStringList>
 
 namespace est::appserver {
@@ -35,20 +40,81 @@ QString placeholders(qsizetype n) {
     return s;
 }
 
-QString inList(const QString &expr, const QStringList &values, QVariantList &binds) {
+namespace {
+
+// Up to this many values a plain IN list is cheap to prepare and plans best.
+constexpr qsizetype kPlainList = 100;
+// Values per insert into EST_LISTA: the block's input message stays far below
+// Firebird's limits.
+constexpr qsizetype kFirebirdChunk = 128;
+// EST_LISTA.VALOR's width: a longer value matches no code of the suite.
+constexpr qsizetype kFirebirdValueWidth = 100;
+
+// A list value as text even when empty: the empty value names the empty code, on every engine.
+QString listValue(const QString &v) { return v.isNull() ? QStringLiteral("") : v; }
+
+QString fillBlock(qsizetype n) {
+    QStringList params{QStringLiteral("N INTEGER = ?")}, inserts;
+    for (qsizetype i = 0; i < n; ++i) {
+        params << QStringLiteral("V%1 VARCHAR(%2) = ?").arg(i).arg(kFirebirdValueWidth);
+        inserts << QStringLiteral("INSERT INTO EST_LISTA (NRLISTA, VALOR) VALUES (:N, :V%1);").arg(i);
+    }
+    return QStringLiteral("EXECUTE BLOCK (%1) AS BEGIN %2 END").arg(params.join(QStringLiteral(", ")),
+                                                                   inserts.join(QLatin1Char(' ')));
+}
+
+// The list's rows in EST_LISTA under a number of their own; answers the number.
+int fillFirebirdList(CallContext &c, const QStringList &values) {
+    thread_local int serial = 0;
+    const int list = ++serial;
+    QStringList kept;
+    kept.reserve(values.size());
+    for (const QString &v : values)
+        if (v.size() <= kFirebirdValueWidth)
+            kept << listValue(v);
+    for (qsizetype i = 0; i < kept.size(); i += kFirebirdChunk) {
+        const qsizetype n = std::min(kFirebirdChunk, kept.size() - i);
+        QVariantList row{list};
+        for (qsizetype k = 0; k < n; ++k)
+            row << kept[i + k];
+        c.run(fillBlock(n), row, false);
+    }
+    return list;
+}
+
+QString jsonArray(const QStringList &values) {
+    QJsonArray a;
+    for (const QString &v : values)
+        a.append(v);
+    return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+QString inList(CallContext &c, const QString &expr, const QStringList &values, QVariantList &binds) {
+    if (values.size() > kMaxListValues)
+        throw Error(QStringLiteral("A lista de seleção tem %1 valores; o limite é %2. Escolha menos itens ou use um intervalo.")
+                        .arg(values.size())
+                        .arg(kMaxListValues));
     if (values.isEmpty())
         return QStringLiteral("1 = 0");
-    // Firebird refuses IN lists of more than 1500 values.
-    constexpr qsizetype chunk = 1000;
-    QStringList groups;
-    for (qsizetype i = 0; i < values.size(); i += chunk) {
-        const qsizetype n = std::min(chunk, values.size() - i);
-        groups << QStringLiteral("%1 IN (%2)").arg(expr, placeholders(n));
-        for (qsizetype k = 0; k < n; ++k)
-            binds << values[i + k];
+    if (values.size() <= kPlainList) {
+        for (const QString &v : values)
+            binds << listValue(v);
+        return QStringLiteral("%1 IN (%2)").arg(expr, placeholders(values.size()));
     }
-    return groups.size() == 1 ? groups.first()
-                              : QStringLiteral("(%1)").arg(groups.join(QStringLiteral(" OR ")));
+    switch (engineOf(c.db)) {
+    case DbEngine::SQLite:
+        binds << jsonArray(values);
+        return QStringLiteral("%1 IN (SELECT value FROM json_each(?))").arg(expr);
+    case DbEngine::PostgreSQL:
+        binds << jsonArray(values);
+        return QStringLiteral("%1 IN (SELECT json_array_elements_text(CAST(? AS json)))").arg(expr);
+    case DbEngine::Firebird:
+        binds << fillFirebirdList(c, values);
+        return QStringLiteral("%1 IN (SELECT VALOR FROM EST_LISTA WHERE NRLISTA = ?)").arg(expr);
+    }
+    throw Error(QStringLiteral("Banco de dados sem suporte a listas de seleção."));
 }
 
 } // namespace est::appserver
