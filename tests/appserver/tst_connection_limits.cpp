@@ -1,12 +1,15 @@
 // The server's connection limits against a real est-appserver: the cap, the
 // idle and stall cuts, back-pressure on a client that does not read and the
 // budget of unfinished large frames.
+#include "db/connection.h"
 #include "net/check_result.h"
 #include "net/net_connection.h"
 #include "raw_client.h"
 #include "support/app_server_process.h"
 
 #include <QJsonArray>
+#include <QSqlQuery>
+#include <QThread>
 #include <QtTest>
 #include <memory>
 
@@ -46,6 +49,7 @@ private slots:
     void clientIdlePastTheCutCallsAgainUnnoticed();
     void clientThatDoesNotReadIsNoLongerRead();
     void largePartialFramesShareOneBudget();
+    void databaseConnectionsComeFromTheBoundedPool();
 };
 
 void TstConnectionLimits::excessConnectionsAreRefusedWithAnAnswer() {
@@ -179,6 +183,68 @@ void TstConnectionLimits::largePartialFramesShareOneBudget() {
     a.sendJson(maxData(5));
     QCOMPARE(a.answer().value("id").toInt(), 5);
     QVERIFY(b.socket().state() == QAbstractSocket::ConnectedState);
+}
+
+// On PostgreSQL, where the server's database sessions can be counted: none
+// for connections that only connect or present no token, and never more than
+// the pool for many clients calling at once.
+void TstConnectionLimits::databaseConnectionsComeFromTheBoundedPool() {
+    if (!est::test::availableEngines().contains("postgresql"))
+        QSKIP("PostgreSQL is not running");
+    AppServerProcess::Options o;
+    o.engine = QStringLiteral("postgresql");
+    o.token = QStringLiteral("tok-pool");
+    o.extraArgs = {"--pool-size", "3"};
+    AppServerProcess server(o);
+    QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+    DbSettings settings = parseDbUrl(server.database().url());
+    settings.password = server.database().password();
+    QSqlDatabase probe = openDatabase(settings, QStringLiteral("pool-probe"));
+    const auto sessions = [&] {
+        QSqlQuery q(probe);
+        q.exec(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+        q.next();
+        return q.value(0).toInt();
+    };
+    QTRY_COMPARE(sessions(), 0); // the start-up connection is closed
+
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < 20; ++i) {
+        idle.push_back(std::make_unique<RawClient>());
+        QVERIFY(idle.back()->connectTo(server.port()));
+    }
+    idle[0]->sendJson(maxData(1)); // no token
+    QVERIFY(idle[0]->answer().value("error").toObject().value("message").toString().contains("Acesso negado"));
+    QCOMPARE(sessions(), 0);
+
+    QList<QThread *> threads;
+    QAtomicInt served;
+    for (int i = 0; i < 10; ++i) {
+        threads << QThread::create([&] {
+            TNetConnection c;
+            c.setServerName(kEntr);
+            c.setToken(QStringLiteral("tok-pool"));
+            c.setHost(server.host());
+            c.setPort(server.port());
+            c.open();
+            for (int k = 0; k < 20; ++k)
+                c.call("GetMaxData", {RemoteArg::string("0001")});
+            served.fetchAndAddRelaxed(1);
+        });
+        threads.last()->start();
+    }
+    int most = 0;
+    while (!std::all_of(threads.begin(), threads.end(), [](QThread *t) { return t->isFinished(); })) {
+        most = std::max(most, sessions());
+        QTest::qWait(5);
+    }
+    qDeleteAll(threads);
+    QCOMPARE(served.loadRelaxed(), 10);
+    QVERIFY2(most >= 1 && most <= 3, qPrintable(QString::number(most)));
+    QVERIFY(sessions() <= 3);
+    probe.close();
+    probe = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("pool-probe"));
 }
 
 QTEST_GUILESS_MAIN(TstConnectionLimits)
