@@ -7,6 +7,7 @@
 #include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTcpSocket>
 
@@ -148,9 +149,11 @@ void RpcServer::shutdown() {
     if (m_pool)
         m_pool->stop();
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    // One second in all for the last answers to go out, however many clients.
+    const QDeadlineTimer flush(1000);
     const QList<ServerConnection *> open = m_connections.values();
     for (ServerConnection *c : open)
-        c->closeNow(1000);
+        c->closeNow(int(flush.remainingTime()));
     m_connections.clear();
     m_pool.reset();
 }
