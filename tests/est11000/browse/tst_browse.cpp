@@ -17,6 +17,7 @@
 #include "vcl/menus.h"
 #include "vcl/notebook.h"
 
+#include <QMdiSubWindow>
 #include <QtTest>
 
 using namespace est11000;
@@ -66,6 +67,8 @@ private slots:
     void branchCode_data();
     void branchCode();
     void branchSearch();
+    void clickOffTheBranchPanel_data();
+    void clickOffTheBranchPanel();
     void hostFixedBranch();
     void hostFixedBranchWithoutStock();
     void documentDigits_data();
@@ -381,6 +384,57 @@ void TestBrowse::branchSearch() {
     QCOMPARE(f->edtNmFilial->text(), QStringLiteral("Filial Campinas"));
     QVERIFY(fx.chooseBranch(QStringLiteral("0002")));
     QCOMPARE(f->cdsRomaEntrada.fieldByName(QStringLiteral("CDFILIAL")).asString(), QStringLiteral("0002"));
+}
+
+// A click on what takes no focus does not leave the branch code: no filter
+// opens, nothing is looked up, and the search button opens the branch list.
+void TestBrowse::clickOffTheBranchPanel_data() {
+    QTest::addColumn<QString>("target");
+    QTest::newRow("label") << "lblFilial";
+    QTest::newRow("branch name, disabled") << "edtNmFilial";
+    QTest::newRow("panel background") << "panFiltro";
+    QTest::newRow("help command") << "sbtAjuda";
+    QTest::newRow("branch search button") << "btpFilial";
+    QTest::newRow("window frame") << "frame";
+}
+
+void TestBrowse::clickOffTheBranchPanel() {
+    QFETCH(QString, target);
+    BrowseFixture fx;
+    QVERIFY2(fx.ready(), qPrintable(fx.error()));
+    TfrmEntrEstoque *f = fx.screen();
+    BrowseFixture::focus(f->medCdFilial);
+    QCOMPARE(QApplication::focusWidget(), f->medCdFilial);
+    const int lists = fx.requests("GetRomaEntrada");
+    const int params = fx.requests("GetParamEstoque");
+    if (target == QLatin1String("btpFilial"))
+        fx.host().picks().pickWhere(QStringLiteral("CDFILIAL"), QStringLiteral("0002"));
+
+    QWidget *w = target == QLatin1String("frame") ? static_cast<QWidget *>(f->subWindow())
+                                                  : f->findChild<QWidget *>(target);
+    QVERIFY(w);
+    const QPoint at = target == QLatin1String("frame")       ? QPoint(3, w->height() / 2)
+                      : target == QLatin1String("panFiltro") ? QPoint(w->width() - 4, w->height() / 2)
+                                                             : w->rect().center();
+    bool filterOpened = false;
+    BrowseFixture::whileFilterOpen([&](TfrmFiltroLancEnt *) { filterOpened = true; },
+                                   [&] { QTest::mouseClick(w, Qt::LeftButton, {}, at); });
+    fx.reactivate();
+
+    QVERIFY(!filterOpened);
+    QCOMPARE(fx.requests("GetRomaEntrada"), lists);
+    QCOMPARE(fx.requests("GetParamEstoque"), params);
+    QCOMPARE(QApplication::focusWidget(), f->medCdFilial);
+    if (target == QLatin1String("btpFilial")) {
+        QCOMPARE(fx.host().picks().shown().size(), 1);
+        QCOMPARE(fx.host().picks().shown().first().title, QStringLiteral("Filial"));
+        QCOMPARE(f->medCdFilial->text(), QStringLiteral("0002"));
+    }
+    if (target == QLatin1String("sbtAjuda"))
+        QCOMPARE(fx.dialogs().texts(est::DialogKind::Information).size(), 1);
+    QVERIFY(fx.dialogs().texts(est::DialogKind::Error).isEmpty());
+    // Leaving by Tab is a real exit: the filter opens.
+    QVERIFY(fx.chooseBranch(f->medCdFilial->text()));
 }
 
 // The host's branch 0002: the filter opens as the screen shows, and the
