@@ -18,6 +18,7 @@
 #include "vcl/notebook.h"
 
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QtTest>
 
 using namespace est11000;
@@ -77,6 +78,9 @@ private slots:
     void cancellingTheFilter();
     void emptyList();
     void enteringTheBranchPanel();
+    void pageMenus_data();
+    void pageMenus();
+    void pageMenuRefused();
     void leavingInstallments_data();
     void leavingInstallments();
     void refreshTheList();
@@ -578,6 +582,86 @@ void TestBrowse::enteringTheBranchPanel() {
     QTest::keyClick(f->medCdFilial, Qt::Key_End);
     QTest::keyClick(f->medCdFilial, Qt::Key_Backspace);
     QVERIFY(f->edtNmFilial->text().isEmpty());
+}
+
+namespace {
+// Chooses a page item from the "Operação" menu, with the mouse or by its
+// underlined letter.
+void choosePageItem(TfrmEntrEstoque *f, est::MenuItem *item, bool byKey) {
+    QMenu *menu = f->mnuOperacao->subMenu();
+    menu->popup(f->mapToGlobal(QPoint(10, 10)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    if (byKey) {
+        const QString caption = item->caption();
+        const QChar letter = caption.at(caption.indexOf(QLatin1Char('&')) + 1).toUpper();
+        QTest::keyClick(menu, Qt::Key(letter.unicode()));
+    } else {
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    }
+    QApplication::processEvents();
+    QVERIFY(!menu->isVisible());
+}
+} // namespace
+
+// A page menu item changes the page as its tab does: the entry is read
+// again, and only the item of the page shown carries the check mark.
+void TestBrowse::pageMenus_data() {
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("mouse") << false;
+    QTest::newRow("keyboard") << true;
+}
+
+void TestBrowse::pageMenus() {
+    QFETCH(bool, byKey);
+    BrowseFixture fx;
+    QVERIFY2(fx.ready(), qPrintable(fx.error()));
+    TfrmEntrEstoque *f = fx.screen();
+    QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
+    const struct {
+        est::MenuItem *item;
+        est::TabSheet *page;
+    } steps[] = {{f->mnuFormulario, f->tshFormulario},
+                 {f->mnuVenc, f->tshVencimento},
+                 {f->mnuVenc, f->tshVencimento}, // shown already: read again
+                 {f->mnuFolhaDados, f->tshFolhaDados}};
+    for (const auto &step : steps) {
+        const int loads = fx.requests("GetLanctoEst");
+        choosePageItem(f, step.item, byKey);
+        QCOMPARE(f->pgcPadrao->activePage(), step.page);
+        QCOMPARE(fx.requests("GetLanctoEst"), loads + 1);
+        for (est::MenuItem *m : {f->mnuFolhaDados, f->mnuFormulario, f->mnuVenc})
+            QCOMPARE(m->checkedMark(), m == step.item);
+    }
+    QCOMPARE(QApplication::focusWidget(), f->dbgPadrao);
+    verifyLoadedEntry(f);
+    QVERIFY(fx.dialogs().texts(est::DialogKind::Error).isEmpty());
+}
+
+// The changing check refuses a menu item as it refuses a tab.
+void TestBrowse::pageMenuRefused() {
+    BrowseFixture fx;
+    QVERIFY2(fx.ready(), qPrintable(fx.error()));
+    TfrmEntrEstoque *f = fx.screen();
+    QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
+    QVERIFY(fx.showEntry(QStringLiteral("0000000002")));
+    f->mnuVenc->Click();
+    QCOMPARE(f->pgcPadrao->activePage(), f->tshVencimento);
+    BrowseFixture::focus(f->dbgContaPagar);
+    f->dbgContaPagar->setSelectedField(QStringLiteral("QTDIASVENPAG"));
+    QTest::keyClick(f->dbgContaPagar, Qt::Key_F2);
+    QVERIFY(f->dbgContaPagar->editor());
+    f->dbgContaPagar->editor()->selectAll();
+    QTest::keyClick(f->dbgContaPagar->editor(), Qt::Key_Delete);
+    const int loads = fx.requests("GetLanctoEst");
+    f->mnuFormulario->Click();
+    QCOMPARE(fx.dialogs().texts(est::DialogKind::Error),
+             QStringList{QStringLiteral("Nº de dias deve ser maior ou igual a zero.")});
+    QCOMPARE(f->pgcPadrao->activePage(), f->tshVencimento);
+    QVERIFY(f->mnuVenc->checkedMark());
+    QVERIFY(!f->mnuFormulario->checkedMark());
+    QCOMPARE(fx.requests("GetLanctoEst"), loads);
+    f->cdsContaPagar.cancel();
+    EST_VERIFY_DIALOGS(fx.dialogs());
 }
 
 // Leaving the installments page while an installment is typed: an empty days
