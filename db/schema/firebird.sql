@@ -24,6 +24,9 @@ CREATE GLOBAL TEMPORARY TABLE EST_LISTA (
   NRLISTA        INTEGER      NOT NULL,
   VALOR          VARCHAR(100) NOT NULL
 ) ON COMMIT DELETE ROWS;
+-- Each row of a query looks its value up here. Like PARAM, an object of this
+-- engine only, not one of the suite's tables.
+CREATE ASCENDING INDEX IX_EST_LISTA ON EST_LISTA (NRLISTA, VALOR);
 
 -- Branches of the company. NMRAZSOCFILI is the name shown as a sending branch.
 CREATE TABLE FILIAL (

@@ -8,6 +8,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStringList>
 
 namespace est::appserver {
@@ -72,12 +74,24 @@ int fillFirebirdList(CallContext &c, const QStringList &values) {
     for (const QString &v : values)
         if (v.size() <= kFirebirdValueWidth)
             kept << listValue(v);
+    // Full blocks share one prepared statement; preparing is most of their cost.
+    QSqlQuery full(c.db);
+    bool prepared = false;
     for (qsizetype i = 0; i < kept.size(); i += kFirebirdChunk) {
         const qsizetype n = std::min(kFirebirdChunk, kept.size() - i);
         QVariantList row{list};
         for (qsizetype k = 0; k < n; ++k)
             row << kept[i + k];
-        c.run(fillBlock(n), row, false);
+        if (n < kFirebirdChunk) {
+            c.run(fillBlock(n), row, false);
+            continue;
+        }
+        if (!prepared && !(prepared = full.prepare(fillBlock(kFirebirdChunk))))
+            throw Error(QStringLiteral("Erro de banco de dados: %1").arg(full.lastError().text()));
+        for (int k = 0; k < row.size(); ++k)
+            full.bindValue(k, row[k]);
+        if (!full.exec())
+            throw Error(QStringLiteral("Erro de banco de dados: %1").arg(full.lastError().text()));
     }
     return list;
 }
@@ -87,6 +101,26 @@ QString jsonArray(const QStringList &values) {
     for (const QString &v : values)
         a.append(v);
     return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
+}
+
+// A PostgreSQL array literal: every element quoted, so none reads as NULL.
+QString textArray(const QStringList &values) {
+    QString out;
+    out.reserve(values.size() * 12 + 2);
+    out += QLatin1Char('{');
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i)
+            out += QLatin1Char(',');
+        out += QLatin1Char('"');
+        for (const QChar ch : values[i]) {
+            if (ch == QLatin1Char('"') || ch == QLatin1Char('\\'))
+                out += QLatin1Char('\\');
+            out += ch;
+        }
+        out += QLatin1Char('"');
+    }
+    out += QLatin1Char('}');
+    return out;
 }
 
 } // namespace
@@ -108,8 +142,10 @@ QString inList(CallContext &c, const QString &expr, const QStringList &values, Q
         binds << jsonArray(values);
         return QStringLiteral("%1 IN (SELECT value FROM json_each(?))").arg(expr);
     case DbEngine::PostgreSQL:
-        binds << jsonArray(values);
-        return QStringLiteral("%1 IN (SELECT json_array_elements_text(CAST(? AS json)))").arg(expr);
+        // An array compared with = ANY is hashed once; a set-returning function
+        // in an IN subquery would be scanned again for every row.
+        binds << textArray(values);
+        return QStringLiteral("%1 = ANY(CAST(? AS TEXT[]))").arg(expr);
     case DbEngine::Firebird:
         binds << fillFirebirdList(c, values);
         return QStringLiteral("%1 IN (SELECT VALOR FROM EST_LISTA WHERE NRLISTA = ?)").arg(expr);

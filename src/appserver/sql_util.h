@@ -29,7 +29,7 @@ inline constexpr qsizetype kMaxListValues = 100000;
 
 // A condition "expr IN (...)" over values; "1 = 0" for no values. Short lists
 // are bound value by value; longer ones as one set, in time linear in their
-// length on every engine: a JSON array parameter on SQLite and PostgreSQL, the
+// length on every engine: a JSON array parameter on SQLite, an array on PostgreSQL, the
 // call's rows of the temporary table EST_LISTA on Firebird (filled here, in
 // the call's transaction). The parameters are appended to binds. Throws Error
 // for a list longer than kMaxListValues.
