@@ -93,10 +93,17 @@ void TfrmEntrEstoque::pgcPadraoChange() {
     // 3. Nothing is being changed: the entry is read again.
     if (!headerEditing && !isEditing(cdsItensEst) && !isEditing(cdsContaPagar) &&
         !sbtConfirmar->isEnabled()) {
-        {
+        if (cdsRomaEntrada.active() && !cdsRomaEntrada.isEmpty()) {
             FlagScope loading(boOpen);
             RemoteCall(netEntrEstoque, this, {}, [this] { loadCurrentEntry(*this); });
             update();
+        } else {
+            // No row to read: the server is not asked about an empty key, and
+            // what an earlier list showed does not stay on the pages.
+            FlagScope loading(boOpen);
+            for (est::ClientDataSet *ds : {&cdsLanctoEst, &cdsItensEst, &cdsContaPagar})
+                if (ds->active())
+                    ds->emptyDataSet();
         }
         const est::Field &seq = cdsLanctoEst.fieldByName(QStringLiteral("NRSEQUITEM"));
         inNrSeqItem = seq.isNull() ? 0 : seq.asString().trimmed().toInt();

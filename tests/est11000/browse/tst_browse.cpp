@@ -541,6 +541,13 @@ void TestBrowse::emptyList() {
     BrowseFixture fx;
     QVERIFY2(fx.ready(), qPrintable(fx.error()));
     TfrmEntrEstoque *f = fx.screen();
+    // An entry was shown before: nothing of it stays.
+    QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
+    QVERIFY(fx.showEntry(QStringLiteral("0000000002")));
+    QVERIFY(!f->cdsContaPagar.isEmpty());
+    QStringList calls;
+    for (const char *m : {"GetLanctoEst", "GetItensEst", "GetContaPagar"})
+        calls << QString::number(fx.requests(m));
     QVERIFY(!fx.chooseBranch(QStringLiteral("0001"), [](TfrmFiltroLancEnt *filtro) {
         filtro->depEntrIni->SetDate(est11000::test::day(2020, 1, 1));
         filtro->depEntrFim->SetDate(est11000::test::day(2020, 1, 31));
@@ -549,8 +556,14 @@ void TestBrowse::emptyList() {
     QVERIFY(f->cdsRomaEntrada.active());
     QVERIFY(f->cdsLanctoEst.isEmpty());
     QVERIFY(f->cdsItensEst.isEmpty());
+    QVERIFY(f->cdsContaPagar.isEmpty());
+    // No entry is asked for with an empty key.
+    QStringList after;
+    for (const char *m : {"GetLanctoEst", "GetItensEst", "GetContaPagar"})
+        after << QString::number(fx.requests(m));
+    QCOMPARE(after, calls);
     for (QWidget *w : std::initializer_list<QWidget *>{f->sbtAlterar, f->sbtExcluir, f->sbtProcurar,
-                                                       f->tshFormulario, f->tshVencimento})
+                                                       f->sbtVerificar, f->tshFormulario, f->tshVencimento})
         QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
     QVERIFY(f->sbtIncluir->isEnabled());
     EST_VERIFY_DIALOGS(fx.dialogs());
