@@ -53,7 +53,7 @@ QString TfrmEntrEstoque::Text_Forn() const {
 void TfrmEntrEstoque::Vd_Filial(bool showMessages) {
     // A host-fixed branch without stock control is told once: the branch
     // cannot change, so the same refusal again would tell nothing new.
-    const bool knownWithoutStock = boFiFilNCtrlEstq && !medCdFilial->isEnabled();
+    const bool knownWithoutStock = boFiFilNCtrlEstq && est::ModuFili();
     boFiFilNCtrlEstq = false;
     try {
         if (medCdFilial->isEmpty() || est::EmptyString(medCdFilial->text())) {
@@ -77,7 +77,7 @@ void TfrmEntrEstoque::Vd_Filial(bool showMessages) {
         GetParamEstoque(code, QStringLiteral("E"), QStringLiteral("10"));
 
         if (stockParam(*this, "IDCTRLESTQ") != QLatin1String("S")) {
-            if (!medCdFilial->isEnabled()) {
+            if (est::ModuFili()) {
                 // Nothing can be listed or refreshed for a branch that keeps no stock.
                 for (est::FlatButton *b : {sbtVerificar, sbtFiltro, sbtImprimir})
                     b->setEnabled(false);

@@ -16,6 +16,7 @@
 #include "vcl/label.h"
 #include "vcl/menus.h"
 #include "vcl/notebook.h"
+#include "vcl/panels.h"
 
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -72,6 +73,7 @@ private slots:
     void clickOffTheBranchPanel();
     void hostFixedBranch();
     void hostFixedBranchWithoutStock();
+    void operatorBranchWithoutStockWhilePanelDisabled();
     void documentDigits_data();
     void documentDigits();
     void cancellingTheFilter_data();
@@ -484,6 +486,27 @@ void TestBrowse::hostFixedBranchWithoutStock() {
     for (est::MenuItem *m : {f->mnuVerificar, f->mnuFiltro, f->mnuFormulario, f->mnuFolhaDados, f->mnuVenc})
         QVERIFY2(!m->isEnabled(), qPrintable(m->objectName()));
     EST_VERIFY_DIALOGS(fx.dialogs());
+}
+
+// The operator's branch without stock control, validated while the branch
+// panel is disabled (as it is while an entry is edited): still the
+// operator's branch, so the refusal is the plain one and nothing is switched off.
+void TestBrowse::operatorBranchWithoutStockWhilePanelDisabled() {
+    BrowseFixture fx;
+    QVERIFY2(fx.ready(), qPrintable(fx.error()));
+    TfrmEntrEstoque *f = fx.screen();
+    QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
+    QVERIFY(f->sbtFiltro->isEnabled());
+    f->medCdFilial->setText(QStringLiteral("0003"));
+    f->panFiltro->setEnabled(false);
+    QVERIFY(!f->medCdFilial->isEnabled());
+    QVERIFY_THROWS_EXCEPTION(est::Abort, f->Vd_Filial(true));
+    QCOMPARE(fx.dialogs().texts(est::DialogKind::Error),
+             QStringList{QStringLiteral("Filial não controla estoque.")});
+    QVERIFY(!boFiFilNCtrlEstq);
+    QVERIFY(f->sbtFiltro->isEnabled());
+    QVERIFY(f->tshFolhaDados->isEnabled());
+    f->panFiltro->setEnabled(true);
 }
 
 // The document number's length and mask follow the branch.
