@@ -118,12 +118,7 @@ void TfrmEntrEstoque::pgcPadraoChange() {
         BloqueiaNF(entryBlocked(*this));
     }
     // 4. The search command looks in what the page shows.
-    const bool listRows = cdsRomaEntrada.active() && !cdsRomaEntrada.isEmpty();
-    const bool searchable = shown == tshFolhaDados || (shown == tshFormulario && boFocusI) ||
-                            (shown == tshVencimento && boFocusV &&
-                             cdsContaPagar.state() == est::DataSetState::Browse && !cdsContaPagar.isEmpty());
-    sbtProcurar->setEnabled(cdsLanctoEst.state() == est::DataSetState::Browse && listRows && searchable);
-    mnuProcurar->setEnabled(sbtProcurar->isEnabled());
+    enableSearch();
     update();
     // 5.
     if (shown == tshVencimento) {

@@ -828,21 +828,25 @@ void TestBrowse::stockColumnGoesWithoutErrors() {
     QCOMPARE(f->dbgItens->columns().count(), columns);
 }
 
-// The search command looks in the dataset of the grid that has the focus.
+// The search command looks in the dataset of the grid that has the focus,
+// reached with the mouse or the keyboard; the command is clicked, or chosen
+// from the menu by its letter.
 void TestBrowse::search_data() {
     QTest::addColumn<int>("grid"); // 0 list, 1 items, 2 installments
+    QTest::addColumn<bool>("byKey");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
-    QTest::newRow("entry list") << 0 << "NRLANCESTQ"
-                                << "0000000003";
-    QTest::newRow("items") << 1 << "CDARVPROD"
-                           << "01.01.02";
-    QTest::newRow("installments") << 2 << "QTDIASVENPAG"
-                                  << "60";
+    QTest::newRow("entry list, mouse") << 0 << false << "NRLANCESTQ" << "0000000003";
+    QTest::newRow("entry list, keyboard") << 0 << true << "NRLANCESTQ" << "0000000003";
+    QTest::newRow("items, mouse") << 1 << false << "CDARVPROD" << "01.01.02";
+    QTest::newRow("items, keyboard") << 1 << true << "CDARVPROD" << "01.01.02";
+    QTest::newRow("installments, mouse") << 2 << false << "QTDIASVENPAG" << "60";
+    QTest::newRow("installments, keyboard") << 2 << true << "QTDIASVENPAG" << "60";
 }
 
 void TestBrowse::search() {
     QFETCH(int, grid);
+    QFETCH(bool, byKey);
     QFETCH(QString, field);
     QFETCH(QString, value);
     BrowseFixture fx;
@@ -850,14 +854,58 @@ void TestBrowse::search() {
     TfrmEntrEstoque *f = fx.screen();
     QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
     QVERIFY(fx.showEntry(grid == 2 ? QStringLiteral("0000000002") : QStringLiteral("0000000001")));
-    boFocusI = grid == 1;
-    boFocusV = grid == 2;
+    est::DataGrid *target = grid == 0 ? f->dbgPadrao : grid == 1 ? f->dbgItens : f->dbgContaPagar;
+    if (grid == 1)
+        fx.clickPage(f->tshFormulario);
+    else if (grid == 2)
+        fx.clickPage(f->tshVencimento);
+    if (byKey) {
+        // Into the grid from the control before it in the tab order.
+        QWidget *before = grid == 0 ? static_cast<QWidget *>(f->medCdFilial)
+                          : grid == 1 ? static_cast<QWidget *>(f->dbeDescricao)
+                                      : f->pgcPadrao->tabBar();
+        if (grid == 0) {
+            // Tab from the branch code reaches the list through the filter;
+            // here the list already holds the entries.
+            BrowseFixture::focus(target);
+        } else {
+            BrowseFixture::focus(before);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+    } else {
+        QTest::mouseClick(target->viewport(), Qt::LeftButton, {}, QPoint(40, 8));
+    }
+    QApplication::processEvents();
+    const auto inTarget = [target] {
+        QWidget *fw = QApplication::focusWidget();
+        return fw && (fw == target || target->isAncestorOf(fw));
+    };
+    QVERIFY(inTarget());
+    QCOMPARE(boFocusI, grid == 1);
+    QCOMPARE(boFocusV, grid == 2);
+    QVERIFY(f->sbtProcurar->isEnabled());
+
     est::ClientDataSet &ds = grid == 0 ? f->cdsRomaEntrada : grid == 1 ? f->cdsItensEst : f->cdsContaPagar;
     fx.host().picks().findWhere(field, value);
-    f->sbtProcurar->Click();
-    boFocusI = boFocusV = false;
+    if (byKey) {
+        QMenu *menu = f->mnuManutencao->subMenu();
+        menu->popup(f->mapToGlobal(QPoint(60, 10)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTest::keyClick(menu, Qt::Key_P);
+    } else {
+        QTest::mouseClick(f->sbtProcurar, Qt::LeftButton);
+    }
+    QApplication::processEvents();
+    QCOMPARE(fx.host().picks().shown().size(), 1);
     QCOMPARE(fx.host().picks().shown().last().title, ds.name());
     QCOMPARE(ds.fieldByName(field).displayText(), value);
+    // Clicking the command kept the grid's focus; leaving the grid ends it.
+    QVERIFY(inTarget());
+    if (grid != 0) {
+        BrowseFixture::focus(f->pgcPadrao->tabBar());
+        QVERIFY(!boFocusI && !boFocusV);
+        QVERIFY(!f->sbtProcurar->isEnabled());
+    }
 }
 
 QTEST_MAIN(TestBrowse)
