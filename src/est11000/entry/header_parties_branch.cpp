@@ -58,7 +58,7 @@ void TfrmEntrEstoque::Vd_Filial(bool showMessages) {
     try {
         if (medCdFilial->isEmpty() || est::EmptyString(medCdFilial->text())) {
             if (showMessages)
-                est::MensErro(msgPadrao.Msg(QStringLiteral("Filial_Inf")), true);
+                est::MensErroAbort(msgPadrao.Msg(QStringLiteral("Filial_Inf")));
             return;
         }
         const QString code = est::Ajusta(medCdFilial->text(), 4);
@@ -69,7 +69,7 @@ void TfrmEntrEstoque::Vd_Filial(bool showMessages) {
         qryFilial.setParam(QStringLiteral("P_CDFILIAL"), code);
         qryFilial.open();
         if (qryFilial.isEmpty())
-            est::MensErro(msgPadrao.Msg(QStringLiteral("Filial_N")), true);
+            est::MensErroAbort(msgPadrao.Msg(QStringLiteral("Filial_N")));
         edtNmFilial->setText(qryFilial.asString(QStringLiteral("NMFILIAL")));
 
         if (!est::ModuFili())
@@ -93,7 +93,7 @@ void TfrmEntrEstoque::Vd_Filial(bool showMessages) {
                 if (knownWithoutStock)
                     throw est::Abort();
             }
-            est::MensErro(msgPadrao.Msg(QStringLiteral("Filial_N_Est")), true);
+            est::MensErroAbort(msgPadrao.Msg(QStringLiteral("Filial_N_Est")));
         }
 
         const int digits = int(stockParam(*this, "NRTAMNUMNFUT").toDouble());
