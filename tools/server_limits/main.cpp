@@ -141,7 +141,10 @@ double connectionsHeld(const QString &binary) {
             break;
         }
         if (open < int(sockets.size())) {
-            lastGood = open;
+            spin(1000); // the last refusals' answers may still be on their way
+            lastGood = int(std::count_if(sockets.begin(), sockets.end(), [](const auto &s) {
+                return s->state() == QAbstractSocket::ConnectedState && s->bytesAvailable() == 0;
+            }));
             why = QStringLiteral("conexão recusada");
             break;
         }
