@@ -1,6 +1,7 @@
 // est-appserver: the application server.
 //
 //   est-appserver --listen HOST:PORT --db URL [--init-demo] [--config FILE]
+//                 [--pool-size N] [--max-connections N] [--idle-timeout S] [--stall-timeout S]
 //
 // Prints "LISTENING <port>" on stdout once bound (port 0 picks a free one),
 // one line per call on stderr, and ends cleanly on SIGTERM or SIGINT.
@@ -10,6 +11,8 @@
 //   password=...
 //   [server]
 //   token=...
+//   pool_size=8          (also max_connections, idle_timeout, stall_timeout;
+//                         the command line wins)
 // Without a token the server binds to loopback addresses only.
 #include "appserver/server_objects.h"
 #include "data/errors.h"
@@ -82,7 +85,7 @@ bool parseListen(const QString &text, QHostAddress &address, quint16 &port) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    // Each connection thread has its own SQLite connection: without memory
+    // Each worker thread has its own SQLite connection: without memory
     // statistics, SQLite's allocations no longer share one global lock, which
     // would make the threads wait for each other.
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
