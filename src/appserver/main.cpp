@@ -15,6 +15,7 @@
 #include "data/errors.h"
 #include "db/connection.h"
 #include "db/schema.h"
+#include "db/settings_file.h"
 #include "net/rpc_server.h"
 
 #include <QCommandLineParser>
@@ -23,7 +24,6 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QMutex>
-#include <QSettings>
 #include <QSocketNotifier>
 #include <QSqlDatabase>
 
@@ -114,11 +114,22 @@ int main(int argc, char *argv[]) {
     QString configToken, configPassword;
     if (parser.isSet(configOption)) {
         const QString file = parser.value(configOption);
-        if (!QFileInfo(file).isReadable())
-            fail(QStringLiteral("arquivo de configuração ilegível: %1").arg(file), 2);
-        QSettings settings(file, QSettings::IniFormat);
-        configToken = settings.value(QStringLiteral("server/token")).toString();
-        configPassword = settings.value(QStringLiteral("database/password")).toString();
+        if (!QFileInfo(file).isFile())
+            fail(QStringLiteral("arquivo de configuração não encontrado: %1").arg(file), 2);
+        est::SettingsFile settings;
+        try {
+            settings = est::SettingsFile::load(file);
+        } catch (const est::Error &e) {
+            fail(e.message(), 2);
+        }
+        configToken = settings.value(QStringLiteral("server"), QStringLiteral("token"));
+        configPassword = settings.value(QStringLiteral("database"), QStringLiteral("password"));
+        // The file holds the token and the password: others must not read them.
+        if ((!configToken.isEmpty() || !configPassword.isEmpty()) && !settings.isPrivate())
+            fail(QStringLiteral("o arquivo de configuração %1 pode ser lido por outros usuários e guarda "
+                                "credenciais: use chmod 600")
+                     .arg(file),
+                 2);
     }
     QString token = qEnvironmentVariable("EST_SERVER_TOKEN");
     if (token.isEmpty())

@@ -158,7 +158,7 @@ void TestHostOptions::password_data() {
     QTest::addColumn<QString>("env");
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("warned");
-    QTest::newRow("private file") << true << QString() << "s3gredo" << false;
+    QTest::newRow("private file") << true << QString() << "se,nha;x%1" << false;
     QTest::newRow("file others can read") << false << QString() << "" << true;
     QTest::newRow("environment first") << true << "doambiente" << "doambiente" << false;
 }
@@ -175,7 +175,7 @@ void TestHostOptions::password() {
                                                        QFile::ReadOther;
     const QString path = writeIni(
         QStringLiteral("[Host]\nWebURL=127.0.0.1\nWebPort=8090\n[Database]\nURL=postgresql://est@127.0.0.1:5432/est\n"
-                       "Password=s3gredo\n"),
+                       "Password=se,nha;x%1\n"),
         perms);
     QStringList warnings;
     const DbSettings s = applyHostSettings(
@@ -184,7 +184,7 @@ void TestHostOptions::password() {
     QCOMPARE(!warnings.isEmpty(), warned);
     for (const QString &w : warnings) {
         QVERIFY(w.contains(path));
-        QVERIFY(!w.contains(QLatin1String("s3gredo")));
+        QVERIFY(!w.contains(QLatin1String("se,nha")));
     }
 }
 
