@@ -65,7 +65,7 @@ void createSchema(QSqlDatabase &db) {
     tx.commit();
 }
 
-void loadDemoData(QSqlDatabase &db) {
+void loadDemoData(QSqlDatabase &db, const QDate &base) {
     const SchemaCatalog &catalog = schemaCatalog(engineOf(db));
     Transaction tx(db);
     for (const DemoTable &t : demoData()) {
@@ -89,7 +89,7 @@ void loadDemoData(QSqlDatabase &db) {
             throw Error(QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
         for (int r = 0; r < t.rows.size(); ++r) {
             for (int i = 0; i < kinds.size(); ++i)
-                q.bindValue(i, demoValue(t.rows[r][i], kinds[i]));
+                q.bindValue(i, demoValue(t.rows[r][i], kinds[i], base));
             if (!q.exec())
                 throw Error(QStringLiteral("Dados de demonstração, %1 linha %2: %3")
                                 .arg(t.name)
@@ -112,7 +112,7 @@ bool schemaHoldsNoRows(QSqlDatabase &db) {
     return true;
 }
 
-void initDemoIfEmpty(QSqlDatabase &db) {
+void initDemoIfEmpty(QSqlDatabase &db, const QDate &base) {
     if (userTables(db).isEmpty())
         createSchema(db);
     else if (!schemaExists(db))
@@ -121,7 +121,7 @@ void initDemoIfEmpty(QSqlDatabase &db) {
     // the transaction that creates it): a set-up cut short between them
     // leaves tables without a row, and this start loads the data then.
     if (schemaHoldsNoRows(db))
-        loadDemoData(db);
+        loadDemoData(db, base);
 }
 
 } // namespace est

@@ -128,6 +128,8 @@ HostOptions parseHostArguments(const QStringList &arguments) {
 
 DbSettings applyHostSettings(const HostOptions &options, HostState &state, QStringList *warnings) {
     const SettingsFile ini = SettingsFile::load(options.configFile);
+    // A branch whose date neither the settings nor its stock set-up give works today.
+    state.defaultDataProc = QDateTime(QDate::currentDate(), QTime(0, 0));
     applyIni(ini, state);
 
     if (!options.serverHost.isEmpty()) {

@@ -81,10 +81,11 @@ void TestHostOptions::settings_data() {
     const QStringList base{QStringLiteral("--server"), QStringLiteral("127.0.0.1:8090"), QStringLiteral("--db"),
                            QStringLiteral("sqlite:demo.db")};
 
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     QTest::newRow("defaults of a new host")
         << QString() << base
         << QStringList{"ModuFili=N", "FiliProc=0001", "Operador=DEMO", "Server=127.0.0.1:8090",
-                       "DataProc(0001)=18/12/2026", "DataProc(0002)=18/12/2026", "DBPict(0)=99.99.99;0;_",
+                       "DataProc(0001)=" + today, "DataProc(0002)=" + today, "DBPict(0)=99.99.99;0;_",
                        "Personal(3)=N", "Db=sqlite  demo.db", "Catalogue=5"};
 
     QTest::newRow("from the file")
