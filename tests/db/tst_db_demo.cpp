@@ -4,9 +4,9 @@
 #include "db/demo_data.h"
 #include "db/schema.h"
 #include "db/schema_catalog.h"
-#include "db/scratch_database.h"
+#include "support/scratch_engines.h"
 #include "db/sql_columns.h"
-#include "db/volume_generator.h"
+#include "support/volume_generator.h"
 #include "db_engines.h"
 
 #include <QSqlError>
