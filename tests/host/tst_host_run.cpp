@@ -1,0 +1,86 @@
+// A whole run of the host as `make run` starts it: the session over a demo
+// database and a real server, the maintenance screen opened from the
+// package, then the window closed and the session ended. Nothing of it may
+// print a warning.
+#include "host/host_session.h"
+#include "host/host_window.h"
+#include "suite/host_state.h"
+#include "suite/scripted_dialogs.h"
+#include "support/app_server_process.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QtTest>
+#include <functional>
+
+using namespace est;
+
+namespace {
+
+QStringList *captured = nullptr;
+
+void capture(QtMsgType type, const QMessageLogContext &, const QString &text) {
+    if (type != QtDebugMsg && captured)
+        captured->append(text);
+}
+
+} // namespace
+
+class TestHostRun : public QObject {
+    Q_OBJECT
+private slots:
+    void startAndExitWithoutWarnings();
+};
+
+void TestHostRun::startAndExitWithoutWarnings() {
+    test::AppServerProcess server;
+    QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+    resetHostState();
+    hostState().packageDirs = {QStringLiteral(EST_PACKAGE_DIR)};
+    ScriptedDialogs dialogs;
+    DialogsScope scope(dialogs);
+
+    QStringList warnings;
+    captured = &warnings;
+    QtMessageHandler previous = qInstallMessageHandler(capture);
+    {
+        HostSession session(parseHostArguments(
+            {QStringLiteral("est-host"), QStringLiteral("--config"), QStringLiteral(EST_PACKAGE_DIR "/none.ini"),
+             QStringLiteral("--server"), QStringLiteral("127.0.0.1:%1").arg(server.port()), QStringLiteral("--db"),
+             server.database().url(), QStringLiteral("--open"), QStringLiteral("EST11000"),
+             QStringLiteral("--fixed-branch")}));
+        session.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(session.window()));
+        // With the branch fixed the screen's first activation opens the entry
+        // filter; the operator closes it, and it stays, hidden, with the screen.
+        bool filterShown = false;
+        std::function<void()> closeFilter = [&] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                filterShown = true;
+                modal->close();
+            } else {
+                QTimer::singleShot(10, closeFilter);
+            }
+        };
+        QTimer::singleShot(0, closeFilter);
+        session.openRequestedScreens();
+        QTRY_VERIFY(filterShown);
+        QCOMPARE(session.window()->mdiArea()->subWindowList().size(), 1);
+        // As est-host ends: the main window closed with the screen still open,
+        // and the session ended once the event loop has returned.
+        QVERIFY(session.window()->close());
+        for (const QMdiSubWindow *w : session.window()->mdiArea()->subWindowList())
+            QVERIFY(!w->isVisible());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qInstallMessageHandler(previous);
+    captured = nullptr;
+    // Offscreen windows report a size hint they cannot propagate: not the host's.
+    warnings.removeIf([](const QString &w) { return w.contains(QLatin1String("propagateSizeHints")); });
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    QVERIFY2(dialogs.texts(DialogKind::Error).isEmpty(),
+             qPrintable(dialogs.texts(DialogKind::Error).join(QLatin1Char('\n'))));
+}
+
+QTEST_MAIN(TestHostRun)
+#include "tst_host_run.moc"
