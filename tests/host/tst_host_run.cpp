@@ -11,7 +11,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QtTest>
-#include <functional>
 
 using namespace est;
 
@@ -42,7 +41,11 @@ void TestHostRun::startAndExitWithoutWarnings() {
 
     QStringList warnings;
     captured = &warnings;
-    QtMessageHandler previous = qInstallMessageHandler(capture);
+    const QtMessageHandler previous = qInstallMessageHandler(capture);
+    const auto restore = qScopeGuard([previous] {
+        qInstallMessageHandler(previous);
+        captured = nullptr;
+    });
     {
         HostSession session(parseHostArguments(
             {QStringLiteral("est-host"), QStringLiteral("--config"), QStringLiteral(EST_PACKAGE_DIR "/none.ini"),
@@ -54,15 +57,16 @@ void TestHostRun::startAndExitWithoutWarnings() {
         // With the branch fixed the screen's first activation opens the entry
         // filter; the operator closes it, and it stays, hidden, with the screen.
         bool filterShown = false;
-        std::function<void()> closeFilter = [&] {
+        QTimer closeFilter; // stops with this scope, whatever the test's outcome
+        closeFilter.setInterval(10);
+        QObject::connect(&closeFilter, &QTimer::timeout, [&] {
             if (QWidget *modal = QApplication::activeModalWidget()) {
                 filterShown = true;
+                closeFilter.stop();
                 modal->close();
-            } else {
-                QTimer::singleShot(10, closeFilter);
             }
-        };
-        QTimer::singleShot(0, closeFilter);
+        });
+        closeFilter.start();
         session.openRequestedScreens();
         QTRY_VERIFY(filterShown);
         QCOMPARE(session.window()->mdiArea()->subWindowList().size(), 1);
@@ -73,8 +77,6 @@ void TestHostRun::startAndExitWithoutWarnings() {
             QVERIFY(!w->isVisible());
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    qInstallMessageHandler(previous);
-    captured = nullptr;
     // Offscreen windows report a size hint they cannot propagate: not the host's.
     warnings.removeIf([](const QString &w) { return w.contains(QLatin1String("propagateSizeHints")); });
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
