@@ -31,6 +31,7 @@ fi
 status=0
 if [ -t 1 ]; then
     # The percentage cmake prints, rewritten on one line.
+    set +e
     cmake --build "$BUILD" -j "$(nproc)" --target "$@" "${quiet[@]}" 2>&1 | tee -a "$LOG" |
         while IFS= read -r line; do
             if [[ $line =~ ^\[\ *([0-9]+)%\] ]]; then
@@ -38,6 +39,7 @@ if [ -t 1 ]; then
             fi
         done
     status=${PIPESTATUS[0]}
+    set -e
     printf '\r       \r'
 else
     cmake --build "$BUILD" -j "$(nproc)" --target "$@" "${quiet[@]}" >>"$LOG" 2>&1 || status=$?

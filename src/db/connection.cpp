@@ -3,11 +3,11 @@
 #include "data/errors.h"
 
 #include <QRegularExpression>
-#include <algorithm>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimeZone>
+#include <algorithm>
 
 #include <sqlite3.h>
 
