@@ -39,6 +39,7 @@ void TestHostRun::startAndExitWithoutWarnings() {
     ScriptedDialogs dialogs;
     DialogsScope scope(dialogs);
 
+    QTemporaryDir home; // no settings file: the defaults of a new host
     QStringList warnings;
     captured = &warnings;
     const QtMessageHandler previous = qInstallMessageHandler(capture);
@@ -48,7 +49,7 @@ void TestHostRun::startAndExitWithoutWarnings() {
     });
     {
         HostSession session(parseHostArguments(
-            {QStringLiteral("est-host"), QStringLiteral("--config"), QStringLiteral(EST_PACKAGE_DIR "/none.ini"),
+            {QStringLiteral("est-host"), QStringLiteral("--config"), home.filePath(QStringLiteral("host.ini")),
              QStringLiteral("--server"), QStringLiteral("127.0.0.1:%1").arg(server.port()), QStringLiteral("--db"),
              server.database().url(), QStringLiteral("--open"), QStringLiteral("EST11000"),
              QStringLiteral("--fixed-branch")}));
