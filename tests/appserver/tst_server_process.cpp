@@ -69,6 +69,7 @@ void TstServerProcess::refusesToStart_data() {
     // A file others can read must not hold the credentials.
     QTest::newRow("config file others can read")
         << QStringList{"--config", "@readable.ini", "--init-demo"} << 2 << "chmod 600";
+    QTest::newRow("bad demo date") << QStringList{"--init-demo", "--demo-date", "2026-02-30"} << 2 << "--demo-date";
     QTest::newRow("missing config file") << QStringList{"--config", "@none.ini", "--init-demo"} << 2 << "none.ini";
 }
 
