@@ -30,23 +30,25 @@ private slots:
 
 void TstDemoDates::firstFilterShowsAScreenful_data() {
     QTest::addColumn<QDate>("setUpDay");
-    QTest::newRow("first of a month") << QDate(2027, 1, 1);
-    QTest::newRow("ninth") << QDate(2027, 3, 9);
-    QTest::newRow("tenth") << QDate(2027, 3, 10);
-    QTest::newRow("leap day") << QDate(2028, 2, 29);
-    QTest::newRow("first after a leap day") << QDate(2028, 3, 1);
-    QTest::newRow("last of a year") << QDate(2026, 12, 31);
-    QTest::newRow("today") << QDate::currentDate();
+    QTest::addColumn<bool>("serverChooses"); // no --demo-date: the server dates them from today
+    QTest::newRow("first of a month") << QDate(2027, 1, 1) << false;
+    QTest::newRow("ninth") << QDate(2027, 3, 9) << false;
+    QTest::newRow("tenth") << QDate(2027, 3, 10) << false;
+    QTest::newRow("leap day") << QDate(2028, 2, 29) << false;
+    QTest::newRow("first after a leap day") << QDate(2028, 3, 1) << false;
+    QTest::newRow("last of a year") << QDate(2026, 12, 31) << false;
+    QTest::newRow("today, as the server dates them") << QDate::currentDate() << true;
 }
 
 void TstDemoDates::firstFilterShowsAScreenful() {
     QFETCH(QDate, setUpDay);
+    QFETCH(bool, serverChooses);
     const QDate base = demoBaseDateFor(setUpDay);
     // The data stay recent: "@0" is the set-up day or one of the days just before it.
     QVERIFY(base <= setUpDay && base.daysTo(setUpDay) < 10);
 
     AppServerProcess::Options o;
-    o.demoDate = base;
+    o.demoDate = serverChooses ? QDate() : base;
     AppServerProcess server(o);
     QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
     TNetConnection entr, estq;
@@ -57,7 +59,7 @@ void TstDemoDates::firstFilterShowsAScreenful() {
     const QList<RemoteArg> param{RemoteArg::string("0001", true), RemoteArg::string("E", true),
                                  RemoteArg::string("10", true)};
     const QDateTime proc = dateOf(CheckResultServ(estq.call("GetParamEstoque", param), true, 0), "DTPROCESSA");
-    QVERIFY(proc.isValid());
+    QCOMPARE(proc.date(), base); // branch 0001 works on the data's day 0
     const QDateTime latest =
         dateOf(CheckResultServ(entr.call("GetMaxData", {RemoteArg::string("0001")}), true, 0), "DTENTRSAID");
     const QDateTime from(QDate(proc.date().year(), proc.date().month(), 1), QTime(0, 0));

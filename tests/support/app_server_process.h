@@ -40,7 +40,7 @@ public:
     struct Options {
         QString engine = QStringLiteral("sqlite");
         bool initDemo = true;
-        QDate demoDate = demoBaseDate(); // the date the demo data's day 0 stands for
+        QDate demoDate = demoBaseDate(); // the date the demo data's day 0 stands for; null: the server's own
         QString listen = QStringLiteral("127.0.0.1:0"); // host() stays 127.0.0.1 for clients
         QString token;         // EST_SERVER_TOKEN given to the server (clients must present it)
         QStringList extraArgs; // appended to the command line
