@@ -434,6 +434,7 @@ void TfrmEntrEstoque::wireHandlers() {
     cdsRomaEntrada.afterScroll = [this](est::ClientDataSet &) { cdsRomaEntradaAfterScroll(); };
     cdsLanctoEst.afterScroll = [this](est::ClientDataSet &) { cdsLanctoEstAfterScroll(); };
     wireBrowseHandlers();
+    wireHeaderHandlers();
 }
 
 // ---- Print, error and installment-page commands ------------------------

@@ -235,6 +235,33 @@ public:
     void BloqueiaNF(bool block);
     void VrDoc_Color();
 
+    // ---- Maintenance commands and header events (entry/header_commands.cpp,
+    //      entry/header_events.cpp, entry/header_document.cpp) -------------
+
+    void sbtIncluirClick() override;
+    void sbtAlterarClick() override;
+    void sbtExcluirClick() override;
+    void sbtCancelarClick() override;
+    void cdsLanctoEstBeforeInsert();
+    void cdsLanctoEstAfterInsert();
+    void cdsLanctoEstBeforeEdit();
+    void cdsLanctoEstBeforeDelete();
+    void cdsLanctoEstBeforePost();
+    // The branch's pending inventory refuses (ValidaInventario) for the
+    // branch in medCdFilial on its processing date.
+    void inventoryCheck();
+    // Refuses a blocked entry (IDBLOQUEADO not "N") with its status's text.
+    void statusBlock(const est::ClientDataSet &header);
+    // Asks the server whether the header's branch and date may still change;
+    // a closed day asks Lanc_Bloq_Impl and anything but Yes aborts.
+    void releaseCheck();
+    // The deletion request of the current entry with the acknowledged codes.
+    void Exclusao(const QString &aceitos);
+    // Every item's quantity and values in stock units (before confirming).
+    void Atualiza_Lancto();
+    // The document value of an entry with a party; a refusal aborts.
+    void Vd_ValidaDoc(bool required);
+
     // ---- Commands with bodies elsewhere -----------------------------------
 
     void sbtImprimirClick() override;
@@ -256,6 +283,13 @@ private:
     void wireHandlers();
     // Connects the browsing handlers (entry/browse_branch.cpp).
     void wireBrowseHandlers();
+    // Connects the header dataset's events and the header's controls.
+    void wireHeaderHandlers();
+    void focusPartyOf(const QString &kind);
+    void editingMenus();
+    void cancelEntry();
+    // The form page to the front (with its change handler) for a refusal.
+    void showFormPage();
 };
 
 } // namespace est11000
