@@ -24,7 +24,10 @@
 
 #include <QPoint>
 #include <QString>
+#include <functional>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 class QLabel;
 
@@ -159,6 +162,13 @@ public:
     est::DataSource dtsSerieEntr{&cdsSerieEntr};
     est::ClientDataSet cdsProduto{QStringLiteral("cdsProduto")};
     est::DataSource dtsProduto{&cdsProduto};
+    // The party search buttons' lists.
+    est::ClientDataSet cdsFornecedor{QStringLiteral("cdsFornecedor")};
+    est::DataSource dtsFornecedor{&cdsFornecedor};
+    est::ClientDataSet cdsCliente{QStringLiteral("cdsCliente")};
+    est::DataSource dtsCliente{&cdsCliente};
+    est::ClientDataSet cdsFiliEmit{QStringLiteral("cdsFiliEmit")};
+    est::DataSource dtsFiliEmit{&cdsFiliEmit};
 
     // ---- Private state of the screen (public for the filter and the viewer) -
 
@@ -262,6 +272,25 @@ public:
     // The document value of an entry with a party; a refusal aborts.
     void Vd_ValidaDoc(bool required);
 
+    // ---- Header parties (entry/header_parties.cpp) -------------------------
+
+    // The party of the edit's page: its registration (or branch code) looked
+    // up and written into the header; a refusal aborts with the focus there.
+    void Vd_Fornecedor(bool required);
+    void Vd_Cliente(bool required);
+    void Vd_FiliEmit(bool required);
+    void btpFornecedorBeforePesq(est::TBtnPesquisa &sender, bool &cancel);
+    void btpFornecedorAfterPesq(est::TBtnPesquisa &sender);
+    void btpClienteBeforePesq(est::TBtnPesquisa &sender, bool &cancel);
+    void btpClienteAfterPesq(est::TBtnPesquisa &sender);
+    void btpFiliEmitBeforePesq(est::TBtnPesquisa &sender, bool &cancel);
+    void btpFiliEmitAfterPesq(est::TBtnPesquisa &sender);
+    void dbeInscFornExit();
+    void dbeInscClieExit();
+    void dbeFiliEmitExit();
+    void nbkFornecedorEnter();
+    void nbkFornecedorExit();
+
     // ---- Commands with bodies elsewhere -----------------------------------
 
     void sbtImprimirClick() override;
@@ -290,6 +319,14 @@ private:
     void cancelEntry();
     // The form page to the front (with its change handler) for a refusal.
     void showFormPage();
+    void validateParty(est::DbEdit *edit, const char *informKey, bool required,
+                       const std::function<void()> &lookUp);
+    void writeHeader(std::initializer_list<std::pair<const char *, QString>> values);
+    void startEditForPick();
+    void showRegistrationMasked(est::ClientDataSet &list, const char *registration, const char *kind);
+    void partyChanged(est::DbEdit *edit, const char *nameField, bool withDescription);
+    void registrationEnter(est::DbEdit *edit);
+    void registrationMasked();
 };
 
 } // namespace est11000
