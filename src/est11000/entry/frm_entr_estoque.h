@@ -291,6 +291,16 @@ public:
     void nbkFornecedorEnter();
     void nbkFornecedorExit();
 
+    // ---- Header dates, document and value (entry/header_dates.cpp) -------
+
+    void dbdEntradaExit();
+    void dbdEmissaoExit();
+    void dbeDocExit();
+    void dbeValorDocExit();
+    void Panel4Exit();
+    // The items' movement date, from the current item to the last.
+    void GravDtItem(const QDateTime &date);
+
     // ---- Commands with bodies elsewhere -----------------------------------
 
     void sbtImprimirClick() override;
@@ -327,6 +337,11 @@ private:
     void partyChanged(est::DbEdit *edit, const char *nameField, bool withDescription);
     void registrationEnter(est::DbEdit *edit);
     void registrationMasked();
+    [[noreturn]] void refuseAt(QWidget *control, const QString &key);
+    // The focus to a control a refusal names, safely from inside a focus change.
+    void giveFocus(QWidget *control);
+    // The series the header offers, read once when no filter opened them.
+    void ensureSeriesList();
 };
 
 } // namespace est11000

@@ -128,6 +128,7 @@ void TfrmEntrEstoque::sbtIncluirClick() {
         .setAsString(est::EmptyString(location) ? QStringLiteral(" ") : location);
     // 10.
     BloqueiaNF(false);
+    ensureSeriesList();
     // 8.
     const QString kind = cdsLanctoEst.fieldByName(QStringLiteral("IDORIGDESTNF")).asString();
     const int page = kind == QLatin1String("L") ? 2 : kind == QLatin1String("C") ? 1 : 0;
@@ -223,6 +224,14 @@ void TfrmEntrEstoque::sbtCancelarClick() {
     }
     // 12.
     dbnPadrao->setEnabled(!sbtCancelar->isEnabled());
+}
+
+void TfrmEntrEstoque::ensureSeriesList() {
+    if (cdsSerieEntr.active() || !qrySerieEntr.database().isOpen())
+        return;
+    if (!qrySerieEntr.isOpen())
+        qrySerieEntr.open();
+    cdsSerieEntr.setData(qrySerieEntr.toPacket());
 }
 
 // Steps 4 to 9 of the cancel command: the entry's changes are discarded and

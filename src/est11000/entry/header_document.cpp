@@ -3,8 +3,6 @@
 #include "entry/frm_entr_estoque.h"
 #include "records/header_rules.h"
 
-#include "data/errors.h"
-#include "suite/dialogs.h"
 #include "vcl/db_edit.h"
 #include "vcl/notebook.h"
 #include "vcl/page_control.h"
@@ -15,13 +13,12 @@ void TfrmEntrEstoque::Vd_ValidaDoc(bool required) {
     // Only an entry with a sending party records a fiscal document.
     if (Text_Forn().isEmpty())
         return;
-    const QString key = documentValueRefusal(dbeValorDoc->text(), required);
-    if (key.isEmpty())
-        return;
-    showFormPage();
-    dbeValorDoc->setFocus(Qt::OtherFocusReason);
-    est::MensErro(msgPadrao.Msg(key), true);
-    throw est::Abort();
+    // The edit has written its text into the field before it is judged.
+    const est::Field &value = cdsLanctoEst.fieldByName(QStringLiteral("VRNOTAFISC"));
+    const QString key =
+        documentValueRefusal(value.isNull() ? std::nullopt : std::optional<double>(value.asFloat()), required);
+    if (!key.isEmpty())
+        refuseAt(dbeValorDoc, key);
 }
 
 void TfrmEntrEstoque::showFormPage() {

@@ -61,7 +61,7 @@ void TfrmEntrEstoque::validateParty(est::DbEdit *edit, const char *informKey, bo
         lookUp();
     } catch (...) {
         showFormPage();
-        edit->setFocus(Qt::OtherFocusReason);
+        giveFocus(edit);
         throw;
     }
 }

@@ -2,7 +2,9 @@
 #include "entry/frm_entr_estoque.h"
 
 #include "suite/search_button.h"
+#include "vcl/db_date_edit.h"
 #include "vcl/db_edit.h"
+#include "vcl/panels.h"
 #include "vcl/notebook.h"
 
 namespace est11000 {
@@ -38,6 +40,12 @@ void TfrmEntrEstoque::wireHeaderHandlers() {
     dbeFiliEmit->OnExit = [this] { dbeFiliEmitExit(); };
     nbkFornecedor->OnEnter = [this] { nbkFornecedorEnter(); };
     nbkFornecedor->OnExit = [this] { nbkFornecedorExit(); };
+
+    dbdEntrada->OnExit = [this] { dbdEntradaExit(); };
+    dbdEmissao->OnExit = [this] { dbdEmissaoExit(); };
+    dbeDoc->OnExit = [this] { dbeDocExit(); };
+    dbeValorDoc->OnExit = [this] { dbeValorDocExit(); };
+    Panel4->OnExit = [this] { Panel4Exit(); };
 }
 
 } // namespace est11000

@@ -69,10 +69,11 @@ QString entryDateRefusal(const StockDateSettings &s, const QDateTime &processDat
     return {};
 }
 
-QString documentValueRefusal(const QString &typed, bool required) {
-    if (typed.isEmpty())
+QString documentValueRefusal(const std::optional<double> &value, bool required) {
+    if (!value)
         return required ? QStringLiteral("ValorDoc_inf") : QString();
-    if (typed.compare(QLatin1String("0")) <= 0 || typed.compare(QLatin1String("0,00")) <= 0)
+    // Judged as a number: a zero written "00" is still zero.
+    if (!(*value > 0))
         return QStringLiteral("ValorDoc_menor");
     return {};
 }

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 namespace est {
 class ClientDataSet;
@@ -38,10 +39,9 @@ QString emptyFieldList(const est::ClientDataSet &header);
 // date may be taken.
 QString entryDateRefusal(const StockDateSettings &s, const QDateTime &processDate, const QDateTime &entryDate);
 
-// The catalogue key of the refusal of the document value as typed; empty
-// when it passes. The comparison is by characters, as the typed text is
-// judged, so "00" passes and "0,00" does not.
-QString documentValueRefusal(const QString &typed, bool required);
+// The catalogue key of the refusal of the document value (none: not given);
+// empty when it passes. Only a value above zero passes.
+QString documentValueRefusal(const std::optional<double> &value, bool required);
 
 // The stored document number: the typed text without trailing blanks,
 // brought to `length` by the suite's padding.
