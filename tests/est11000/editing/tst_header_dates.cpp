@@ -251,13 +251,15 @@ void TestHeaderDates::documentValueRequiredLeavingHeader() {
     QApplication::processEvents();
     QCOMPARE(fx.dialogs().texts(DialogKind::Error), QStringList{QStringLiteral("Valor documento deve ser informado.")});
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->dbeValorDoc));
-    // Without a party nothing is demanded, and the value's colour says so.
-    // (By the menu: a toolbar click still counts as leaving the value.)
+    // The command bar takes no focus: cancel runs without leaving the value.
+    fx.dialogs().clear();
     fx.dialogs().answerYes();
-    f->mnuCancelar->trigger();
-    QApplication::processEvents();
-    f->mnuIncluir->trigger();
-    QApplication::processEvents();
+    click(f->sbtCancelar);
+    EST_VERIFY_DIALOGS(fx.dialogs());
+    QCOMPARE(fx.dialogs().texts(DialogKind::Error), QStringList());
+    QCOMPARE(f->cdsLanctoEst.state(), est::DataSetState::Browse);
+    // Without a party nothing is demanded.
+    click(f->sbtIncluir);
     BrowseFixture::focus(f->dbeDescricao);
     fx.dialogs().clear();
     QTest::mouseClick(f->dbgItens->viewport(), Qt::LeftButton);
