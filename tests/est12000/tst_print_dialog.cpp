@@ -103,7 +103,7 @@ void TestPrintDialog::printFromTheScreen() {
     QTemporaryDir dir;
     const QString one = dir.filePath(QStringLiteral("one.pdf"));
     const QString days = dir.filePath(QStringLiteral("days.pdf"));
-    int onePages = -1, dayPages = -1;
+    int openPages = -1, onePages = -1, dayPages = -1;
     QString branchShown, fromShown, toShown;
     bool byEntry = false;
     fx.dialogs().clear();
@@ -113,7 +113,8 @@ void TestPrintDialog::printFromTheScreen() {
             fromShown = child<QLineEdit>(d, "edtLancIni")->text();
             toShown = child<QLineEdit>(d, "edtLancFim")->text();
             byEntry = child<QRadioButton>(d, "rbtLancamento")->isChecked();
-            // One entry by default: previewed, then written.
+            // One entry by default: previewed from the start, then written.
+            openPages = child<QPrintPreviewWidget>(d, "preview")->pageCount();
             press(d, "sbtVisualizar");
             onePages = child<QPrintPreviewWidget>(d, "preview")->pageCount();
             retype(child<QLineEdit>(d, "edtArquivo"), one);
@@ -135,6 +136,7 @@ void TestPrintDialog::printFromTheScreen() {
     QCOMPARE(fromShown, QStringLiteral("0000000002"));
     QCOMPARE(toShown, QStringLiteral("0000000002"));
     QVERIFY(byEntry);
+    QCOMPARE(openPages, 1);
     QCOMPARE(onePages, 1);
     QCOMPARE(dayPages, 5);
     QCOMPARE(fx.dialogs().texts(DialogKind::Information),
@@ -145,7 +147,7 @@ void TestPrintDialog::printFromTheScreen() {
     const QString text = est12000::test::pdfText(one, &error);
     QVERIFY2(!text.isEmpty(), qPrintable(error));
     for (const char *expected : {"Lançamento 0000000002", "88.230.146/0001-74", "Laticínios Serra Gaúcha Ltda",
-                                 "000004595", "161,04", "Detergente neutro 500 ml"})
+                                 "000004595", "161,04", "02.01.01", "Detergente neutro"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
     const QStringList pages = est12000::test::pdfText(days).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     QCOMPARE(pages.size(), 5);

@@ -77,6 +77,7 @@ void TestPrintReport::texts_data() {
     QTest::newRow("CNPJ") << maskedRegistration("J", "45873291000160") << "45.873.291/0001-60";
     QTest::newRow("CPF") << maskedRegistration("F", "38917452060") << "389.174.520-60";
     QTest::newRow("undetermined kind") << maskedRegistration("I", "X-1") << "X-1";
+    QTest::newRow("product code") << productCode("020102") << "02.01.02";
     QTest::newRow("date") << formatDate(demoDay(17)) << "18/12/2026";
     QTest::newRow("no date") << formatDate(QDateTime()) << "";
     QTest::newRow("settled") << installmentStatus({"01", 30, {}, 10, "B", {}}) << "Baixado";
@@ -163,7 +164,7 @@ void TestPrintReport::pdfReadsBack() {
     // Every item by its code and values; a short name fits on its line.
     const PrintItem *shortest = nullptr;
     for (const PrintItem &item : list.first().items) {
-        QVERIFY2(first.contains(item.cdArvProd), qPrintable(item.cdArvProd));
+        QVERIFY2(first.contains(productCode(item.cdArvProd)), qPrintable(item.cdArvProd));
         QVERIFY(first.contains(formatQuantity(item.quantity)));
         QVERIFY(first.contains(formatAmount(item.unitValue)));
         QVERIFY(first.contains(formatAmount(item.totalValue)));

@@ -30,6 +30,9 @@ void TfrmEntrEstoque::wireHeaderHandlers() {
     btpFiliEmit->BeforePesq = [this](est::TBtnPesquisa &b, bool &c) { btpFiliEmitBeforePesq(b, c); };
     btpFiliEmit->AfterPesq = [this](est::TBtnPesquisa &b) { btpFiliEmitAfterPesq(b); };
 
+    // A registration under its picture is shown whole.
+    for (est::DbEdit *e : {dbeInscForn, dbeInscClie})
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("99.999.999/9999-99")) + 16);
     dbeInscForn->OnChange = [this] { partyChanged(dbeInscForn, "NMRAZSOCFORN", false); };
     dbeInscClie->OnChange = [this] { partyChanged(dbeInscClie, "NMRAZSOCCLIE", true); };
     dbeFiliEmit->OnChange = [this] { partyChanged(dbeFiliEmit, "NMFILIEMIT", true); };

@@ -8,6 +8,7 @@
 #include "suite/host_state.h"
 #include "vcl/choice_controls.h"
 #include "vcl/date_edit.h"
+#include "vcl/event_guard.h"
 #include "vcl/edit.h"
 #include "vcl/flat_button.h"
 #include "vcl/label.h"
@@ -20,6 +21,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -120,6 +122,8 @@ TfrmImprLancEnt::TfrmImprLancEnt(const QString &branch, const QString &entry, QW
     sbtVisualizar = named(new est::FlatButton(panBotoes), "sbtVisualizar");
     sbtVisualizar->setCaption(QStringLiteral("Visualizar"));
     sbtVisualizar->setHint(QStringLiteral("Visualizar a impressão"));
+    sbtVisualizar->setGlyph(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    sbtVisualizar->setIconSize(QSize(24, 24));
     sbtVisualizar->OnClick = [this] { sbtVisualizarClick(); };
     addButton(sbtVisualizar);
 
@@ -171,6 +175,16 @@ QList<PrintEntry> TfrmImprLancEnt::entries() const {
 
 int TfrmImprLancEnt::previewPages() const {
     return preview->pageCount();
+}
+
+void TfrmImprLancEnt::FormShow() {
+    est::TfrmRotiGeral::FormShow();
+    // The pages of the entry offered are shown from the start.
+    if (!est::EmptyString(edtLancIni->text()))
+        est::guarded([this] {
+            m_previewed = entries();
+            preview->updatePreview();
+        });
 }
 
 void TfrmImprLancEnt::sbtVisualizarClick() {

@@ -43,6 +43,7 @@ public:
     QList<PrintEntry> entries() const;
     int previewPages() const;
 
+    void FormShow() override;
     void sbtConfirmaClick() override; // writes the PDF
     void sbtVisualizarClick();
 

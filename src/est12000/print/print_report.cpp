@@ -2,6 +2,7 @@
 
 #include "data/edit_mask.h"
 #include "suite/consiste.h"
+#include "suite/host_state.h"
 
 #include <QFile>
 #include <QLocale>
@@ -67,7 +68,7 @@ QString entryHtml(const PrintEntry &e) {
          headCell(QStringLiteral("Quantidade"), true) + headCell(QStringLiteral("Valor Unitário"), true) +
          headCell(QStringLiteral("Valor Total"), true) + QStringLiteral("</tr>");
     for (const PrintItem &i : e.items)
-        h += QStringLiteral("<tr>") + cell(i.cdArvProd) + cell(i.nmProduto) + cell(i.sgUnidade) +
+        h += QStringLiteral("<tr>") + cell(productCode(i.cdArvProd)) + cell(i.nmProduto) + cell(i.sgUnidade) +
              cell(formatQuantity(i.quantity), true) + cell(formatAmount(i.unitValue), true) +
              cell(formatAmount(i.totalValue), true) + QStringLiteral("</tr>");
     h += QStringLiteral("</table>");
@@ -111,6 +112,11 @@ QString maskedRegistration(const QString &personKind, const QString &registratio
     if (picture.isEmpty() || registration.isEmpty())
         return registration;
     return est::EditMask(picture).format(registration);
+}
+
+QString productCode(const QString &cdArvProd) {
+    const QString picture = est::DBPict(0);
+    return picture.isEmpty() ? cdArvProd : est::EditMask(picture).format(cdArvProd);
 }
 
 QString partyCaption(const QString &partyKind) {

@@ -18,6 +18,9 @@ QString formatDate(const QDateTime &date); // dd/MM/yyyy; "" when invalid
 // The registration under the picture of its person kind ("J" CNPJ, "F" CPF);
 // as stored for any other kind.
 QString maskedRegistration(const QString &personKind, const QString &registration);
+// The product's tree code under the host's product picture, as the screens
+// show it ("020102" -> "02.01.02").
+QString productCode(const QString &cdArvProd);
 // "Fornecedor", "Cliente", "Filial emitente" by the party kind.
 QString partyCaption(const QString &partyKind);
 QString installmentStatus(const PrintInstallment &installment);
