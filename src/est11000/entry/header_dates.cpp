@@ -31,8 +31,7 @@ QDateTime wholeDay(const QDateTime &d) {
 void TfrmEntrEstoque::refuseAt(QWidget *control, const QString &key) {
     showFormPage();
     giveFocus(control);
-    est::MensErro(msgPadrao.Msg(key), true);
-    throw est::Abort();
+    est::MensErroAbort(msgPadrao.Msg(key));
 }
 
 void TfrmEntrEstoque::giveFocus(QWidget *control) {

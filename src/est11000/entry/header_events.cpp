@@ -28,8 +28,7 @@ void TfrmEntrEstoque::statusBlock(const est::ClientDataSet &header) {
                                        header.fieldByName(QStringLiteral("IDSTATUS")).asString());
     if (key.isEmpty())
         return;
-    est::MensErro(msgPadrao.Msg(key, {header.fieldByName(QStringLiteral("NRLANCTONF")).asString()}), true);
-    throw est::Abort();
+    est::MensErroAbort(msgPadrao.Msg(key, {header.fieldByName(QStringLiteral("NRLANCTONF")).asString()}));
 }
 
 void TfrmEntrEstoque::releaseCheck() {

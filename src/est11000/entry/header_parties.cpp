@@ -49,12 +49,12 @@ void TfrmEntrEstoque::validateParty(est::DbEdit *edit, const char *informKey, bo
         // A new entry may do without a party; an existing one keeps it.
         if (Text_Forn().isEmpty()) {
             if (cdsLanctoEst.state() == est::DataSetState::Edit)
-                est::MensErro(msgPadrao.Msg(QLatin1String(informKey)), true);
+                est::MensErroAbort(msgPadrao.Msg(QLatin1String(informKey)));
             return;
         }
         if (est::EmptyString(edit->text())) {
             if (required)
-                est::MensErro(msgPadrao.Msg(QLatin1String(informKey)), true);
+                est::MensErroAbort(msgPadrao.Msg(QLatin1String(informKey)));
             return;
         }
         PartyWrite writing;
@@ -72,7 +72,7 @@ void TfrmEntrEstoque::Vd_Fornecedor(bool required) {
         qryValidForne.setParam(QStringLiteral("P_NRINSJURFORN"), storedRegistration(dbeInscForn->text()));
         qryValidForne.open();
         if (qryValidForne.isEmpty())
-            est::MensErro(msgPadrao.Msg(QStringLiteral("Forn_Inv")), true);
+            est::MensErroAbort(msgPadrao.Msg(QStringLiteral("Forn_Inv")));
         const QString kind = qryValidForne.asString(QStringLiteral("IDTPIJURFORN"));
         cdsLanctoEst.fieldByName(QStringLiteral("NRINSJURNF")).setEditMask(est::PictPess(kind));
         writeHeader({{"NMRAZSOCFORN", qryValidForne.asString(QStringLiteral("NMRAZSOCFORN"))},
@@ -82,7 +82,7 @@ void TfrmEntrEstoque::Vd_Fornecedor(bool required) {
         // The fields stay written: the operator sees whom the refusal names.
         if (stockParam(*this, "IDBLOQFORIRR") == QLatin1String("S") &&
             qryValidForne.asString(QStringLiteral("IDSITUCADA")) == QLatin1String("I"))
-            est::MensErro(msgPadrao.Msg(QStringLiteral("Forn_Ina")), true);
+            est::MensErroAbort(msgPadrao.Msg(QStringLiteral("Forn_Ina")));
     });
 }
 
@@ -92,7 +92,7 @@ void TfrmEntrEstoque::Vd_Cliente(bool required) {
         qryCliente.setParam(QStringLiteral("P_NRINSJURCLIE"), storedRegistration(dbeInscClie->text()));
         qryCliente.open();
         if (qryCliente.isEmpty())
-            est::MensErro(msgPadrao.Msg(QStringLiteral("Cliente_Inv")), true);
+            est::MensErroAbort(msgPadrao.Msg(QStringLiteral("Cliente_Inv")));
         const QString kind = qryCliente.asString(QStringLiteral("IDTPIJURCLIE"));
         cdsLanctoEst.fieldByName(QStringLiteral("NRINSJURNF")).setEditMask(est::PictPess(kind));
         writeHeader({{"NMRAZSOCCLIE", qryCliente.asString(QStringLiteral("NMRAZSOCCLIE"))},
@@ -109,14 +109,14 @@ void TfrmEntrEstoque::Vd_FiliEmit(bool required) {
         qryFiliEmit.setParam(QStringLiteral("P_CDFILIAL"), code);
         qryFiliEmit.open();
         if (qryFiliEmit.isEmpty())
-            est::MensErro(msgPadrao.Msg(QStringLiteral("Filial_N")), true);
+            est::MensErroAbort(msgPadrao.Msg(QStringLiteral("Filial_N")));
         writeHeader({{"CDFILIEMIT", qryFiliEmit.asString(QStringLiteral("CDFILIAL"))},
                      {"NMFILIEMIT", qryFiliEmit.asString(QStringLiteral("NMRAZSOCFILI"))},
                      {"NRINSJURNF", qryFiliEmit.asString(QStringLiteral("NRINSJURFILI"))},
                      {"IDTPIJURNF", qryFiliEmit.asString(QStringLiteral("IDTPIJURFILI"))}});
         // A transfer comes from another branch.
         if (code == medCdFilial->text())
-            est::MensErro(msgPadrao.Msg(QStringLiteral("Filial_Trans")), true);
+            est::MensErroAbort(msgPadrao.Msg(QStringLiteral("Filial_Trans")));
     });
 }
 

@@ -48,8 +48,7 @@ QString defaultFile(const QString &branch, const QString &entry) {
 
 [[noreturn]] void refuse(QWidget *control, const QString &text) {
     control->setFocus(Qt::OtherFocusReason);
-    est::MensErro(text, true);
-    throw est::Abort();
+    est::MensErroAbort(text);
 }
 
 } // namespace
