@@ -11,6 +11,7 @@ PKGS=(
   postgresql-15
   firebird3.0-server firebird3.0-utils
   xvfb xauth fonts-dejavu-core imagemagick
+  poppler-utils
 )
 
 missing=()
