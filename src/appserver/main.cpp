@@ -1,8 +1,11 @@
 // est-appserver: the application server.
 //
-//   est-appserver --listen HOST:PORT --db URL [--init-demo] [--config FILE]
+//   est-appserver --listen HOST:PORT --db URL [--init-demo [--demo-date YYYY-MM-DD]] [--config FILE]
 //                 [--pool-size N] [--max-connections N] [--idle-timeout S] [--stall-timeout S]
 //
+// --init-demo fills an empty database with the demo data, dated relative to
+// --demo-date (the date their day 0 stands for; by default one that follows
+// from today, see est::demoBaseDateFor).
 // Prints "LISTENING <port>" on stdout once bound (port 0 picks a free one),
 // one line per call on stderr, and ends cleanly on SIGTERM or SIGINT.
 // The database password comes from EST_DB_PASSWORD or the config file, the
@@ -17,7 +20,9 @@
 #include "appserver/server_objects.h"
 #include "data/errors.h"
 #include "db/connection.h"
+#include "db/demo_data.h"
 #include "db/schema.h"
+#include "db/settings_file.h"
 #include "net/rpc_server.h"
 
 #include <QCommandLineParser>
@@ -27,7 +32,6 @@
 #include <QHash>
 #include <QHostAddress>
 #include <QMutex>
-#include <QSettings>
 #include <QSocketNotifier>
 #include <QSqlDatabase>
 
@@ -116,7 +120,11 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption stallOption(QStringLiteral("stall-timeout"),
                                          QStringLiteral("Segundos de silêncio no meio de uma mensagem (padrão 30)."),
                                          QStringLiteral("S"));
-    parser.addOptions({listenOption, dbOption, demoOption, configOption, poolOption, capOption, idleOption, stallOption});
+        const QCommandLineOption demoDateOption(
+        QStringLiteral("demo-date"), QStringLiteral("Data que o dia 0 dos dados de demonstração representa."),
+        QStringLiteral("YYYY-MM-DD"));
+    parser.addOptions({listenOption, dbOption, demoOption, demoDateOption, configOption, poolOption, capOption, idleOption,
+                       stallOption});
     parser.process(app);
 
     QHostAddress address;
@@ -125,19 +133,36 @@ int main(int argc, char *argv[]) {
         fail(QStringLiteral("endereço inválido em --listen: %1").arg(parser.value(listenOption)), 2);
     if (!parser.isSet(dbOption))
         fail(QStringLiteral("falta --db URL"), 2);
+    QDate demoBase = est::demoBaseDateFor(QDate::currentDate());
+    if (parser.isSet(demoDateOption)) {
+        demoBase = QDate::fromString(parser.value(demoDateOption), Qt::ISODate);
+        if (!demoBase.isValid())
+            fail(QStringLiteral("data inválida em --demo-date: %1").arg(parser.value(demoDateOption)), 2);
+    }
 
     QString configToken, configPassword;
     // Each limit: the command line, else the config file's [server] key, else the default.
     QHash<QString, QString> configLimits;
     if (parser.isSet(configOption)) {
         const QString file = parser.value(configOption);
-        if (!QFileInfo(file).isReadable())
-            fail(QStringLiteral("arquivo de configuração ilegível: %1").arg(file), 2);
-        QSettings settings(file, QSettings::IniFormat);
-        configToken = settings.value(QStringLiteral("server/token")).toString();
-        configPassword = settings.value(QStringLiteral("database/password")).toString();
+        if (!QFileInfo(file).isFile())
+            fail(QStringLiteral("arquivo de configuração não encontrado: %1").arg(file), 2);
+        est::SettingsFile settings;
+        try {
+            settings = est::SettingsFile::load(file);
+        } catch (const est::Error &e) {
+            fail(e.message(), 2);
+        }
+        configToken = settings.value(QStringLiteral("server"), QStringLiteral("token"));
+        configPassword = settings.value(QStringLiteral("database"), QStringLiteral("password"));
         for (const char *key : {"pool_size", "max_connections", "idle_timeout", "stall_timeout"})
-            configLimits.insert(QLatin1String(key), settings.value(QStringLiteral("server/") + QLatin1String(key)).toString());
+            configLimits.insert(QLatin1String(key), settings.value(QStringLiteral("server"), QLatin1String(key)));
+        // The file holds the token and the password: others must not read them.
+        if ((!configToken.isEmpty() || !configPassword.isEmpty()) && !settings.isPrivate())
+            fail(QStringLiteral("o arquivo de configuração %1 pode ser lido por outros usuários e guarda "
+                                "credenciais: use chmod 600")
+                     .arg(file),
+                 2);
     }
     const auto limitValue = [&](const QCommandLineOption &option, const char *key, double fallback) {
         const QString text = parser.isSet(option) ? parser.value(option) : configLimits.value(QLatin1String(key));
@@ -171,7 +196,7 @@ int main(int argc, char *argv[]) {
             db.password = configPassword;
         QSqlDatabase first = est::openDatabase(db, QStringLiteral("est-startup"));
         if (parser.isSet(demoOption))
-            est::initDemoIfEmpty(first);
+            est::initDemoIfEmpty(first, demoBase);
         else if (!est::schemaExists(first))
             throw est::Error(QStringLiteral("o banco não tem as tabelas do sistema (use --init-demo)"));
         first.close();

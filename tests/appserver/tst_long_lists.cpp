@@ -5,7 +5,7 @@
 #include "net/check_result.h"
 #include "net/net_connection.h"
 #include "support/app_server_process.h"
-#include "suite/search_list_text.h"
+#include "net/list_text.h"
 
 #include <QtTest>
 

@@ -21,7 +21,7 @@
 #include "net/net_connection.h"
 #include "net/wire_codec.h"
 #include "support/app_server_process.h"
-#include "suite/search_list_text.h"
+#include "net/list_text.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
