@@ -18,8 +18,10 @@ using namespace est12000;
 namespace {
 
 // One demo database per engine for the whole program (the print only reads).
+// Dropped in cleanupTestCase: at exit Qt SQL's own state is already gone.
+std::map<QString, std::unique_ptr<est::test::ScratchDatabase>> databases;
+
 QSqlDatabase demoDatabase(const QString &engine, QString *error) {
-    static std::map<QString, std::unique_ptr<est::test::ScratchDatabase>> databases;
     const QString connection = QStringLiteral("tst_print_report_") + engine;
     if (QSqlDatabase::contains(connection))
         return QSqlDatabase::database(connection);
@@ -64,7 +66,14 @@ private slots:
     void readsEntries_data() { est::test::addEngineRows(); }
     void readsEntries();
     void pdfReadsBack();
+    void cleanupTestCase();
 };
+
+void TestPrintReport::cleanupTestCase() {
+    for (const auto &entry : databases)
+        QSqlDatabase::removeDatabase(QStringLiteral("tst_print_report_") + entry.first);
+    databases.clear();
+}
 
 void TestPrintReport::texts_data() {
     QTest::addColumn<QString>("actual");
