@@ -416,7 +416,51 @@ CREATE TABLE NUMERACAO (
   CHECK (NRULTIMO >= 0)
 );
 
+-- The stock ledger: every change of a stock position is one movement, so a
+-- position (POSESTOQUE) always equals the sum of its movements. Movements are
+-- never changed or removed: an edit reverses the entry's previous postings
+-- ('R') and posts the new ones ('E'); a deletion reverses them all. 'I' rows
+-- carry the positions that existed before the ledger (opening balances).
+-- CDFILIAL, NRLANCESTQ name the entry ('0000000000' for opening balances),
+-- NRSEQMOVI counts the entry's movements; the position is CDFILIMOVI,
+-- CDPRODUTO (the stock product), warehouse, location, lot and sub-lot.
+CREATE TABLE MOVESTOQUE (
+  CDFILIAL       VARCHAR(4)  NOT NULL,
+  NRLANCESTQ     VARCHAR(10) NOT NULL,
+  NRSEQMOVI      INTEGER     NOT NULL,
+  NRSEQUITEM     VARCHAR(4),
+  IDTPMOVI       VARCHAR(1)  NOT NULL,
+  CDFILIMOVI     VARCHAR(4)  NOT NULL,
+  CDPRODUTO      VARCHAR(10) NOT NULL,
+  CDALMOXARIFE   VARCHAR(6)  NOT NULL,
+  CDLOCALESTOQ   VARCHAR(6)  NOT NULL,
+  NRLOTEESTQ     VARCHAR(20) NOT NULL,
+  NRSUBLOTE      VARCHAR(4)  NOT NULL,
+  QTMOVIMENTO    DOUBLE PRECISION NOT NULL,
+  VRMOVIMENTO    DOUBLE PRECISION NOT NULL,
+  DTMOVIMENTO    TIMESTAMP   NOT NULL,
+  DTREGISTRO     TIMESTAMP   NOT NULL,
+  PRIMARY KEY (CDFILIAL, NRLANCESTQ, NRSEQMOVI),
+  CHECK (IDTPMOVI IN ('I', 'E', 'R'))
+);
+
+-- Answers of the write calls by the client's operation key, so that a
+-- repeated request is answered from here instead of being written twice.
+-- DSASSINATURA is a digest of the request; DSRESPOSTA the stored answer.
+CREATE TABLE OPERACAO (
+  CDOPERACAO     VARCHAR(64) NOT NULL,
+  NMMETODO       VARCHAR(40) NOT NULL,
+  DSASSINATURA   VARCHAR(64) NOT NULL,
+  CDFILIAL       VARCHAR(4),
+  NRLANCESTQ     VARCHAR(10),
+  DSRESPOSTA     VARCHAR(8000) NOT NULL,
+  DTOPERACAO     TIMESTAMP   NOT NULL,
+  PRIMARY KEY (CDOPERACAO)
+);
+
 -- What the entry list is filtered and sorted on.
 CREATE INDEX IX_LANCESTQ_DATA ON LANCESTQ (CDFILIAL, DTLANCESTQ);
 CREATE INDEX IX_ITLANCESTQ_PROD ON ITLANCESTQ (CDFILIAL, CDARVPROD);
 CREATE INDEX IX_PRODUTO_NIVEL ON PRODUTO (CDNVPRODUTO, CDARVPROD);
+CREATE INDEX IX_MOVESTOQUE_POS ON MOVESTOQUE (CDFILIMOVI, CDPRODUTO, CDALMOXARIFE, CDLOCALESTOQ, NRLOTEESTQ, NRSUBLOTE);
+CREATE INDEX IX_OPERACAO_DATA ON OPERACAO (DTOPERACAO);
