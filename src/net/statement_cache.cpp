@@ -19,8 +19,13 @@ bool isConflict(const QString &driver, const QSqlError &e) {
         return code == QLatin1String("-913") || code == QLatin1String("-901") ||
                e.databaseText().contains(QLatin1String("concurrent"), Qt::CaseInsensitive) ||
                e.databaseText().contains(QLatin1String("deadlock"), Qt::CaseInsensitive);
-    if (driver == QLatin1String("QSQLITE"))
-        return code == QLatin1String("5") || code == QLatin1String("6");
+    if (driver == QLatin1String("QSQLITE")) {
+        // SQLITE_BUSY and SQLITE_LOCKED, with their extended codes (a write
+        // after a read whose snapshot is no longer the latest is BUSY_SNAPSHOT).
+        bool ok = false;
+        const int primary = code.toInt(&ok) & 0xff;
+        return ok && (primary == 5 || primary == 6);
+    }
     return false;
 }
 

@@ -28,6 +28,16 @@ private slots:
     void malformedDeltas();
 };
 
+// Runs a step that must not fail, failing the test with the server's message.
+#define STEP(expr)                                                                                                     \
+    [&] {                                                                                                              \
+        try {                                                                                                          \
+            return expr;                                                                                               \
+        } catch (const Error &e_) {                                                                                    \
+            qFatal("%s failed: %s", #expr, qPrintable(e_.message()));                                                 \
+        }                                                                                                              \
+    }()
+
 #define WRITE_SESSION(var)                                                                                             \
     QFETCH(QString, engine);                                                                                           \
     WriteSession var(engine);                                                                                          \
@@ -69,7 +79,7 @@ void TstWriteConfirm::newEditDelete() {
     e.addItem(QStringLiteral("0001"), QStringLiteral("1021"), 10, 2.0, QStringLiteral("TL1"));
     e.addItem(QStringLiteral("0002"), QStringLiteral("3012"), 5, 1.0, QStringLiteral("TL1"));
     e.addInstallment(QStringLiteral("01"), 25);
-    const Confirmed c = confirm(s.net, e);
+    const Confirmed c = STEP(confirm(s.net, e));
     const QString nr = numberIn(c.errors, QStringLiteral("NRLANCESTQ"));
     const QString nf = numberIn(c.errors, QStringLiteral("NRLANCTONF"));
     QCOMPARE(nr, QStringLiteral("%1").arg(lastNumber.toInt() + 1, 10, 10, QLatin1Char('0')));
@@ -97,7 +107,7 @@ void TstWriteConfirm::newEditDelete() {
 
     // Edit: one item changed, one deleted, one added on another lot.
     Entry edit;
-    edit.load(s.net, QStringLiteral("0001"), nr);
+    STEP(edit.load(s.net, QStringLiteral("0001"), nr));
     QVERIFY(edit.locateItem(QStringLiteral("0001")));
     edit.items.edit();
     edit.items.fieldByName(QStringLiteral("QTTOTLANCTO")).setAsFloat(4);
@@ -108,7 +118,7 @@ void TstWriteConfirm::newEditDelete() {
     QVERIFY(edit.locateItem(QStringLiteral("0002")));
     edit.items.deleteRecord();
     edit.addItem(QStringLiteral("0003"), QStringLiteral("1021"), 6, 3.0, QStringLiteral("TL2"));
-    const Confirmed c2 = confirm(s.net, edit);
+    const Confirmed c2 = STEP(confirm(s.net, edit));
     QCOMPARE(errorCodes(c2.errors), QStringList());
     QCOMPARE(c2.items.rows.size(), 2);
     QCOMPARE(s.position(QStringLiteral("1021"), QStringLiteral("TL1")), 4.0);
@@ -130,8 +140,8 @@ void TstWriteConfirm::newEditDelete() {
     QCOMPARE(consumption("D"), 0.0);
 
     // Delete: every posting reversed, the entry and its rows gone.
-    const Packet del =
-        CheckResultServ(s.net.call(QStringLiteral("DelLanctoEst"), deleteArgs(QStringLiteral("0001"), nr, nf)), true, 0);
+    const Packet del = STEP(
+        CheckResultServ(s.net.call(QStringLiteral("DelLanctoEst"), deleteArgs(QStringLiteral("0001"), nr, nf)), true, 0));
     QCOMPARE(errorCodes(del), QStringList());
     QCOMPARE(s.count(QStringLiteral("LANCESTQ")), entries);
     QCOMPARE(s.value(QStringLiteral("SELECT COUNT(*) FROM ITLANCESTQ WHERE CDFILIAL = '0001' AND NRLANCESTQ = ?"), {nr})

@@ -56,14 +56,19 @@ void bindKey(const TableSpec &spec, const StoredRow &row, QVariantList &binds) {
 
 std::optional<StoredEntry> loadEntry(CallContext &c, const QString &cdFilial, const QString &nrLancEstq, Lock lock) {
     QString suffix;
+    const QVariantList key{textValue(cdFilial), textValue(nrLancEstq)};
     if (lock == Lock::ForUpdate) {
         switch (engineOf(c.db)) {
         case DbEngine::PostgreSQL: suffix = QStringLiteral(" FOR UPDATE"); break;
-        case DbEngine::Firebird: suffix = QStringLiteral(" FOR UPDATE WITH LOCK"); break;
+        case DbEngine::Firebird:
+            // Qt's Firebird driver returns no rows for a SELECT ... WITH LOCK:
+            // an update that changes nothing takes the same row lock.
+            c.run(QStringLiteral("UPDATE LANCESTQ SET NRLANCESTQ = NRLANCESTQ WHERE CDFILIAL = ? AND NRLANCESTQ = ?"),
+                  key);
+            break;
         case DbEngine::SQLite: break;
         }
     }
-    const QVariantList key{textValue(cdFilial), textValue(nrLancEstq)};
     QList<StoredRow> headers =
         readRows(c, headerTable(), QStringLiteral("CDFILIAL = ? AND NRLANCESTQ = ?"), key, suffix);
     if (headers.isEmpty())

@@ -6,8 +6,8 @@
 //   insertRows(ctx, itemTable(), columns, rows);    // many rows per statement where the engine allows
 //
 // Lock::ForUpdate locks the header row until the call's transaction ends
-// (PostgreSQL FOR UPDATE, Firebird WITH LOCK; SQLite has one writer at a
-// time anyway), so every write of one entry runs after the other, and the
+// (PostgreSQL FOR UPDATE, Firebird an update that changes nothing; SQLite
+// has one writer at a time anyway), so every write of one entry runs after the other, and the
 // stored rows read afterwards are the ones the call compares and changes.
 #include "appserver/writes/entry_tables.h"
 #include "net/dispatcher.h"
