@@ -267,6 +267,17 @@ CREATE TABLE CONTAPAGAR (
   CHECK (VRORIGPAG >= 0)
 );
 
+-- A settled installment ('B') is paid: the database refuses to delete it, and
+-- so the entry it belongs to (the cascade from LANCESTQ runs into the same
+-- refusal). The server answers the text as an "ORA-20501" row.
+SET TERM ^ ;
+CREATE TRIGGER TG_CONTAPAGAR_BAIXADA BEFORE DELETE ON CONTAPAGAR
+FOR EACH ROW WHEN OLD.IDSTATPAG = 'B'
+BEGIN
+  SELECT RAISE(ABORT, 'ORA-20501: Lançamento com parcela baixada não pode ser excluído.');
+END^
+SET TERM ; ^
+
 -- Stock position per branch, stock product, warehouse, location, lot and
 -- sub-lot. QTESTOQUE may go negative where the branch permits it.
 CREATE TABLE POSESTOQUE (
@@ -373,6 +384,33 @@ CREATE TABLE CONSUMO (
   FOREIGN KEY (CDFILIAL) REFERENCES FILIAL (CDFILIAL),
   CHECK (NRMES BETWEEN 1 AND 12),
   CHECK (IDTPORCAMENTO IN ('C', 'D'))
+);
+
+-- Financial indexes and their values: a value holds from its date DTVALOR
+-- until the next one.
+CREATE TABLE INDICEFIN (
+  CDINDICEFIN    VARCHAR(6)  NOT NULL,
+  DSINDICEFIN    VARCHAR(30) NOT NULL,
+  PRIMARY KEY (CDINDICEFIN)
+);
+
+CREATE TABLE VALORINDICE (
+  CDINDICEFIN    VARCHAR(6)  NOT NULL,
+  DTVALOR        TIMESTAMP   NOT NULL,
+  VRINDICE       DOUBLE PRECISION NOT NULL,
+  PRIMARY KEY (CDINDICEFIN, DTVALOR),
+  FOREIGN KEY (CDINDICEFIN) REFERENCES INDICEFIN (CDINDICEFIN) ON DELETE CASCADE,
+  CHECK (VRINDICE > 0)
+);
+
+-- The suite's personalisation per company: CDINDICEFIN the financial index
+-- the company values its entries in (null: none). A confirmation needs a
+-- value of that index from the entry's day or before.
+CREATE TABLE PERSONALIZACAO (
+  CDEMPRESA      VARCHAR(2)  NOT NULL,
+  CDINDICEFIN    VARCHAR(6),
+  PRIMARY KEY (CDEMPRESA),
+  FOREIGN KEY (CDINDICEFIN) REFERENCES INDICEFIN (CDINDICEFIN)
 );
 
 -- Operator rights on warehouses and locations: a row with IDACESSO 'N'

@@ -13,9 +13,10 @@ QList<std::pair<ConsumptionKey, double>> consumptionOf(const LedgerChange &chang
     std::map<ConsumptionKey, double> sums;
     const auto add = [&](const Posting &p, double sign) {
         const QString kind = budgetKindByProduct.value(p.cdProduto);
-        if (kind.isEmpty() || !p.date.isValid())
+        if (kind.isEmpty() || !p.budgetMonth.isValid())
             return;
-        sums[ConsumptionKey{p.date.date().year(), p.date.date().month(), kind}] += sign * p.value;
+        sums[ConsumptionKey{p.budgetBranch, p.budgetMonth.year(), p.budgetMonth.month(), kind}] +=
+            sign * p.budgetValue;
     };
     for (const Posting &p : change.reversed)
         add(p, -1);
@@ -28,7 +29,7 @@ QList<std::pair<ConsumptionKey, double>> consumptionOf(const LedgerChange &chang
     return out;
 }
 
-void moveConsumption(CallContext &c, const QString &cdFilial, const LedgerChange &change) {
+void moveConsumption(CallContext &c, const LedgerChange &change) {
     QSet<QString> products;
     for (const Posting &p : change.reversed)
         products.insert(p.cdProduto);
@@ -51,7 +52,7 @@ void moveConsumption(CallContext &c, const QString &cdFilial, const LedgerChange
     if (kinds.isEmpty())
         return;
     for (const auto &[key, value] : consumptionOf(change, kinds)) {
-        const QVariantList where{textValue(cdFilial), key.year, key.month, textValue(key.kind)};
+        const QVariantList where{textValue(key.cdFilial), key.year, key.month, textValue(key.kind)};
         int changed = 0;
         {
             QVariantList binds{value};

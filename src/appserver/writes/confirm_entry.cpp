@@ -151,6 +151,7 @@ void fillPlanHeader(WritePlan &plan, const StoredRow &h) {
     plan.cdFiliMovi = h[col(H, "CDFILIMOVI")].toString();
     plan.nrLancEstq = h[col(H, "NRLANCESTQ")].toString();
     plan.nrLanctoNf = h[col(H, "NRLANCTONF")].toString();
+    plan.cdTipoOper = h[col(H, "CDTIPOOPER")].toString();
     plan.idOrigDestNf = h[col(H, "IDORIGDESTNF")].toString();
     plan.partyCode = partyOf(h);
     plan.cdSerieEntr = h[col(H, "CDSERIEENTR")].toString();
@@ -301,7 +302,7 @@ RemoteResult Confirmar(CallContext &c) {
                              budgetPacket(rules.budget));
 
     applyMoves(c, plan.moves, ledger);
-    moveConsumption(c, id.cdFilial, ledger);
+    moveConsumption(c, ledger);
 
     // The numbers last: their row stays locked until the commit.
     QList<ErrorRow> numbers;

@@ -7,6 +7,7 @@
 #include "appserver/writes/budget_consumption.h"
 #include "appserver/writes/entry_rows.h"
 #include "appserver/writes/operation_store.h"
+#include "appserver/writes/rules/rules.h"
 #include "appserver/writes/stock_ledger.h"
 #include "appserver/writes/write_answers.h"
 #include "appserver/writes/write_methods.h"
@@ -26,15 +27,6 @@ void plain(CallContext &c, const QString &sql) {
     QSqlQuery q(c.db);
     if (!q.exec(sql))
         throw Error(QStringLiteral("Erro de banco de dados: %1").arg(sql));
-}
-
-// The database's own text of a refusal, without our prefix.
-QString databaseText(const SqlError &e) {
-    QString text = e.message();
-    const QString prefix = QStringLiteral("Erro de banco de dados: ");
-    if (text.startsWith(prefix))
-        text = text.mid(prefix.size());
-    return text.trimmed().left(200);
 }
 
 RemoteResult DelLanctoEst(CallContext &c) {
@@ -66,6 +58,7 @@ RemoteResult DelLanctoEst(CallContext &c) {
     plan.cdFiliMovi = h[col(H, "CDFILIMOVI")].toString();
     plan.nrLancEstq = nrLancEstq;
     plan.nrLanctoNf = storedNf;
+    plan.cdTipoOper = h[col(H, "CDTIPOOPER")].toString();
     plan.idOrigDestNf = h[col(H, "IDORIGDESTNF")].toString();
     const QString kind = plan.idOrigDestNf;
     plan.partyCode = kind == u"F" ? h[col(H, "CDFORNECED")].toString()
@@ -96,15 +89,18 @@ RemoteResult DelLanctoEst(CallContext &c) {
     } catch (const TransactionConflict &) {
         throw;
     } catch (const SqlError &e) {
+        const std::optional<ErrorRow> refusal = settledInstallmentRefusal(e.message());
+        if (!refusal)
+            throw;
         if (postgres)
             plain(c, QStringLiteral("ROLLBACK TO SAVEPOINT EST_EXCLUSAO"));
-        return RemoteResult::fromRawJson(errorPacket({ErrorRow{QStringLiteral("ORA-20501"), databaseText(e), nrLancEstq}}));
+        return RemoteResult::fromRawJson(errorPacket({*refusal}));
     }
     if (postgres)
         plain(c, QStringLiteral("RELEASE SAVEPOINT EST_EXCLUSAO"));
 
     applyMoves(c, plan.moves, ledger);
-    moveConsumption(c, cdFilial, ledger);
+    moveConsumption(c, ledger);
     recordMovements(c, cdFilial, nrLancEstq, ledger, false);
 
     const QByteArray answer = errorPacket(rules.errors);

@@ -98,9 +98,13 @@ Posting postingOf(const StoredRow &item, const StoredRow &header) {
     p.cdArvProd = v("CDARVPROD").toString();
     p.quantity = v("QTLANCTOEST").isNull() ? v("QTTOTLANCTO").toDouble() : v("QTLANCTOEST").toDouble();
     p.value = v("VRLANCTOEST").isNull() ? v("VRTOTLANCTO").toDouble() : v("VRLANCTOEST").toDouble();
+    const QDateTime entryDate = header[h.column(QStringLiteral("DTLANCESTQ"))].toDateTime();
     p.date = v("DTLANCMOVI").toDateTime();
     if (!p.date.isValid())
-        p.date = header[h.column(QStringLiteral("DTLANCESTQ"))].toDateTime();
+        p.date = entryDate;
+    p.budgetValue = v("VRTOTLANCTO").toDouble();
+    p.budgetBranch = header[h.column(QStringLiteral("CDFILIMOVI"))].toString();
+    p.budgetMonth = entryDate.isValid() ? QDate(entryDate.date().year(), entryDate.date().month(), 1) : QDate();
     return p;
 }
 

@@ -36,6 +36,11 @@ struct Posting {
     double quantity = 0; // stock units
     double value = 0;
     QDateTime date;
+    // What the posting uses of a monthly budget: the item's VRTOTLANCTO for
+    // the header's moving branch, in the month of the header's entry date.
+    double budgetValue = 0;
+    QString budgetBranch;
+    QDate budgetMonth;
     friend bool operator==(const Posting &, const Posting &) = default;
 };
 

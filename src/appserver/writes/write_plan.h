@@ -62,6 +62,7 @@ struct WritePlan {
     QString cdFiliMovi;
     QString nrLancEstq; // "NOVOCODIGO" for a new entry
     QString nrLanctoNf;
+    QString cdTipoOper;   // operation type; empty reads the screen's "10"
     QString idOrigDestNf; // party kind F / C / L
     QString partyCode;    // CDFORNECED, CDCLIENTE or CDFILIEMIT by the kind
     QString cdSerieEntr;
