@@ -121,6 +121,11 @@ void TstWriteConfirm::newEditDelete() {
     const Confirmed c2 = STEP(confirm(s.net, edit));
     QCOMPARE(errorCodes(c2.errors), QStringList());
     QCOMPARE(c2.items.rows.size(), 2);
+    // Element 1 is what a later read of the items finds.
+    const Packet reread = CheckResultServ(
+        s.net.call(QStringLiteral("GetItensEst"), {RemoteArg::string(QStringLiteral("0001")), RemoteArg::string(nr)}), true, 0);
+    QCOMPARE(c2.items.fields, reread.fields);
+    QCOMPARE(c2.items.rows, reread.rows);
     QCOMPARE(s.position(QStringLiteral("1021"), QStringLiteral("TL1")), 4.0);
     QCOMPARE(s.position(QStringLiteral("3012"), QStringLiteral("TL1")), 0.0);
     QCOMPARE(s.position(QStringLiteral("1021"), QStringLiteral("TL2")), 6.0);

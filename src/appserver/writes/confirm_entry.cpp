@@ -5,8 +5,9 @@
 // Order of work, chosen for concurrency: the entry's header row is locked and
 // the stored entry read; the packets are checked against it in memory (a sent
 // old value that differs from the stored one is a conflict); the rules judge
-// the plan; positions and consumption move in key order; the numbers are
-// taken last, just before the rows that carry them are written.
+// the plan; positions move in key order; the numbers are taken last, just
+// before the rows that carry them are written, and the budget consumption
+// after them: the rows every entry of the branch shares are held briefly.
 #include "appserver/server_objects.h"
 #include "appserver/sql_util.h"
 #include "appserver/writes/budget_consumption.h"
@@ -302,9 +303,13 @@ RemoteResult Confirmar(CallContext &c) {
                              budgetPacket(rules.budget));
 
     applyMoves(c, plan.moves, ledger);
-    moveConsumption(c, ledger);
+    QSet<QString> products;
+    for (const StoredRow &r : newItems.after)
+        products.insert(r[col(I, "CDPRODUTO")].toString());
+    const QHash<QString, ProductText> texts = productTexts(c, QStringList(products.begin(), products.end()));
 
-    // The numbers last: their row stays locked until the commit.
+    // The branch's numbering and budget rows are what concurrent entries
+    // share: they come last, as they stay locked until the commit.
     QList<ErrorRow> numbers;
     QString nr = id.nrLancEstq;
     if (id.isNew) {
@@ -351,11 +356,13 @@ RemoteResult Confirmar(CallContext &c) {
     insertRows(c, P, presentColumns(installments, true, P),
                numbered(newInstallments.inserted, col(P, "NRLANCTONF"), kNovo, nf));
     recordMovements(c, id.cdFilial, nr, ledger, id.isNew);
+    moveConsumption(c, ledger);
 
     const QByteArray errors = errorPacket(numbers + rules.errors);
     const QByteArray budget = budgetPacket(rules.budget);
     store.save("[" + errors + "," + budget + "]", id.cdFilial, nr);
-    return confirmAnswer(errors, storedItemsPacket(c, id.cdFilial, nr), budget);
+    QList<StoredRow> saved = numbered(newItems.after.values(), col(I, "NRLANCESTQ"), kNovo, nr);
+    return confirmAnswer(errors, writtenItemsPacket(saved, texts), budget);
 }
 
 } // namespace

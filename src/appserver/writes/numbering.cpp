@@ -2,13 +2,21 @@
 
 #include "appserver/sql_util.h"
 #include "data/errors.h"
+#include "db/connection.h"
 
 namespace est::appserver {
 
 QString nextNumber(CallContext &c, const QString &cdFilial, const QString &sequence, int width) {
     const QVariantList key{textValue(cdFilial), textValue(sequence)};
     int raised = 0;
-    {
+    // One round trip where the engine answers the raised value itself.
+    if (engineOf(c.db) != DbEngine::Firebird) {
+        Statement up = c.run(QStringLiteral("UPDATE NUMERACAO SET NRULTIMO = NRULTIMO + 1"
+                                            " WHERE CDFILIAL = ? AND CDNUMERACAO = ? RETURNING NRULTIMO"),
+                             key);
+        if (up.next())
+            return QStringLiteral("%1").arg(up.value(0).toLongLong(), width, 10, QLatin1Char('0'));
+    } else {
         Statement up = c.run(QStringLiteral("UPDATE NUMERACAO SET NRULTIMO = NRULTIMO + 1"
                                             " WHERE CDFILIAL = ? AND CDNUMERACAO = ?"),
                              key);

@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 
 namespace est::appserver {
 
@@ -25,6 +26,7 @@ QString signatureOf(const CallContext &c) {
 }
 
 constexpr int kKeepDays = 7;
+constexpr int kPurgeEvery = 64;
 
 } // namespace
 
@@ -52,7 +54,9 @@ void OperationStore::save(const QByteArray &answer, const QString &cdFilial, con
     if (answer.size() > kMaxAnswer)
         throw Error(QStringLiteral("Resposta grande demais para guardar com a chave de operação."));
     const QDateTime now = QDateTime::currentDateTime();
-    m_c.run(QStringLiteral("DELETE FROM OPERACAO WHERE DTOPERACAO < ?"), {now.addDays(-kKeepDays)});
+    // Old keys go now and then, not on every call: the purge is a round trip.
+    if (QRandomGenerator::global()->bounded(kPurgeEvery) == 0)
+        m_c.run(QStringLiteral("DELETE FROM OPERACAO WHERE DTOPERACAO < ?"), {now.addDays(-kKeepDays)});
     try {
         m_c.run(QStringLiteral("INSERT INTO OPERACAO (CDOPERACAO, NMMETODO, DSASSINATURA, CDFILIAL, NRLANCESTQ,"
                                " DSRESPOSTA, DTOPERACAO) VALUES (?, ?, ?, ?, ?, ?, ?)"),

@@ -12,7 +12,7 @@
 // Calls without a key are not kept. Two attempts of one key that run at once
 // both write, but only one can store the key; the other fails as a conflict,
 // rolls back, and is run again by the dispatcher, finding the stored answer.
-// Keys older than a week are removed as new ones come.
+// Keys older than a week are removed now and then as new ones come.
 #include "net/dispatcher.h"
 
 #include <QByteArray>
