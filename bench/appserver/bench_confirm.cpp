@@ -11,8 +11,8 @@
 //     Cost per item at 10,000 items against the cost per item at 10: a ratio
 //     near or below 1 means the work grows linearly.
 // and on PostgreSQL:
-//   BENCH confirm_postgresql_16_clients <entries/s> entries/s baseline <entries/s> ratio <r>
-//     16 clients confirming new entries of one branch at once, each entry on
+//   BENCH confirm_postgresql_<4|16>_clients <entries/s> entries/s baseline <entries/s> ratio <r>
+//     4 and 16 clients confirming new entries of one branch at once, each entry on
 //     positions of its own; the baseline is one client. Numbers are checked
 //     distinct and consecutive.
 #include "data/client_dataset.h"
@@ -386,6 +386,7 @@ void benchClients() {
     QStringList numbers;
     entriesPerSecond(server, 4, 2, kItems, QStringLiteral("W"), numbers); // warm-up
     const double one = entriesPerSecond(server, 1, 48, kItems, QStringLiteral("S"), numbers);
+    const double four = entriesPerSecond(server, 4, 12, kItems, QStringLiteral("F"), numbers);
     const double sixteen = entriesPerSecond(server, 16, 12, kItems, QStringLiteral("M"), numbers);
     const QSet<QString> distinct(numbers.begin(), numbers.end());
     QStringList sorted = numbers;
@@ -394,6 +395,7 @@ void benchClients() {
         throw Error(QStringLiteral("números repetidos ou perdidos: %1 entradas, %2 números distintos")
                         .arg(numbers.size())
                         .arg(distinct.size()));
+    print(QStringLiteral("confirm_postgresql_4_clients"), four, "entries/s", one);
     print(QStringLiteral("confirm_postgresql_16_clients"), sixteen, "entries/s", one);
 }
 
@@ -403,9 +405,12 @@ int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     try {
         const QStringList engines = scratchEngines();
-        benchSizes(QStringLiteral("sqlite"));
+        const bool clientsOnly = app.arguments().contains(QStringLiteral("--clients"));
+        if (!clientsOnly)
+            benchSizes(QStringLiteral("sqlite"));
         if (engines.contains(QStringLiteral("postgresql"))) {
-            benchSizes(QStringLiteral("postgresql"));
+            if (!clientsOnly)
+                benchSizes(QStringLiteral("postgresql"));
             benchClients();
         }
     } catch (const std::exception &e) {

@@ -24,6 +24,10 @@ private slots:
     void concurrentEdits();
     void concurrentNewEntries_data() { est::test::addEngineRows(); }
     void concurrentNewEntries();
+    void refusalsWriteNothing_data();
+    void refusalsWriteNothing();
+    void acceptedNegativeStock_data() { est::test::addEngineRows(); }
+    void acceptedNegativeStock();
     void malformedDeltas_data();
     void malformedDeltas();
 };
@@ -294,6 +298,67 @@ void TstWriteConfirm::concurrentNewEntries() {
     QCOMPARE(s.value(QStringLiteral("SELECT NRULTIMO FROM NUMERACAO WHERE CDFILIAL = '0001' AND CDNUMERACAO = 'NRLANCESTQ'"))
                  .toInt(),
              numbers.last().toInt());
+    QVERIFY2(s.ledgerMismatches().isEmpty(), qPrintable(s.ledgerMismatches().join(u'\n')));
+}
+
+void TstWriteConfirm::refusalsWriteNothing_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("code");
+    // Demo entries that meet each refusal (see the rules' notes).
+    const QList<std::pair<const char *, const char *>> cases{
+        {"delete:0000000002", "ORA-20501"}, // a settled installment: the database refuses
+        {"delete:0000000034", "LIB00200_3"}, // its lot would turn negative on 0001
+        {"confirm:3013", "EST11000_4"},      // a new entry of a product that keeps no stock
+    };
+    for (const QString &engine : est::test::availableEngines())
+        for (const auto &[call, code] : cases)
+            QTest::newRow(qPrintable(engine + u':' + QLatin1String(call)))
+                << engine << QString::fromLatin1(call) << QString::fromLatin1(code);
+}
+
+void TstWriteConfirm::refusalsWriteNothing() {
+    QFETCH(QString, call);
+    QFETCH(QString, code);
+    WRITE_SESSION(s);
+    const QVariantList before = s.snapshot();
+    const QString what = call.section(u':', 1);
+    Packet errors;
+    if (call.startsWith(u"delete")) {
+        const QString nf =
+            s.value(QStringLiteral("SELECT NRLANCTONF FROM LANCESTQ WHERE CDFILIAL = '0001' AND NRLANCESTQ = ?"), {what})
+                .toString();
+        errors = STEP(CheckResultServ(
+            s.net.call(QStringLiteral("DelLanctoEst"), deleteArgs(QStringLiteral("0001"), what, nf)), true, 0));
+    } else {
+        Entry e;
+        e.createNew(QStringLiteral("777900"));
+        e.addItem(QStringLiteral("0001"), what, 1, 10.0, QStringLiteral("TX1"));
+        errors = STEP(confirm(s.net, e)).errors;
+    }
+    const QStringList codes = errorCodes(errors);
+    QVERIFY2(std::any_of(codes.begin(), codes.end(), [&](const QString &c) { return c.startsWith(code + u':'); }),
+             qPrintable(codes.join(u' ')));
+    QCOMPARE(s.snapshot(), before);
+}
+
+void TstWriteConfirm::acceptedNegativeStock() {
+    WRITE_SESSION(s);
+    // 0002 permits negative stock; without its pending inventory the deletion
+    // of 0002/0000000029 meets only the negative-stock refusal.
+    s.rows(QStringLiteral("UPDATE INVENTARIO SET IDSITUINVENT = 'F' WHERE CDFILIAL = '0002'"));
+    const QString nr = QStringLiteral("0000000029");
+    const QString nf =
+        s.value(QStringLiteral("SELECT NRLANCTONF FROM LANCESTQ WHERE CDFILIAL = '0002' AND NRLANCESTQ = ?"), {nr}).toString();
+    const Packet refused = STEP(
+        CheckResultServ(s.net.call(QStringLiteral("DelLanctoEst"), deleteArgs(QStringLiteral("0002"), nr, nf)), true, 0));
+    QVERIFY2(errorCodes(refused).join(u' ').contains(QStringLiteral("LIB00200_3")), qPrintable(errorCodes(refused).join(u' ')));
+    const Packet accepted = STEP(CheckResultServ(
+        s.net.call(QStringLiteral("DelLanctoEst"), deleteArgs(QStringLiteral("0002"), nr, nf, QStringLiteral("#LIB00200_3#"))),
+        true, 0));
+    QCOMPARE(errorCodes(accepted), QStringList());
+    QCOMPARE(s.value(QStringLiteral("SELECT COUNT(*) FROM LANCESTQ WHERE CDFILIAL = '0002' AND NRLANCESTQ = ?"), {nr}).toInt(), 0);
+    QVERIFY(s.value(QStringLiteral("SELECT MIN(QTESTOQUE) FROM POSESTOQUE WHERE CDFILIAL = '0002'")).toDouble() < 0);
     QVERIFY2(s.ledgerMismatches().isEmpty(), qPrintable(s.ledgerMismatches().join(u'\n')));
 }
 

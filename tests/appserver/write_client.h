@@ -14,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QHash>
 #include <QUuid>
 #include <memory>
 
@@ -66,16 +67,19 @@ struct Entry {
         header.post();
     }
 
-    // An item of stock product 1021 (factor 1) or 3012 in warehouse 000001,
-    // location 000101, on a lot no demo position uses.
+    // An item of product 1021, 3012 (both their own stock product, factor 1)
+    // or 3013 (keeps no stock) in warehouse 000001, location 000101, on a lot
+    // no demo position uses.
     void addItem(const QString &seq, const QString &product, double qty, double unit, const QString &lot) {
-        const bool milk = product == u"1021";
+        static const QHash<QString, QString> trees{{QStringLiteral("1021"), QStringLiteral("010201")},
+                                                   {QStringLiteral("3012"), QStringLiteral("030102")},
+                                                   {QStringLiteral("3013"), QStringLiteral("030103")}};
         items.append();
         const auto set = [&](const char *f, const QString &v) { items.fieldByName(QLatin1String(f)).setAsString(v); };
         set("CDFILIAL", header.fieldByName(QStringLiteral("CDFILIAL")).asString());
         set("NRLANCESTQ", header.fieldByName(QStringLiteral("NRLANCESTQ")).asString());
         set("NRSEQUITEM", seq);
-        set("CDARVPROD", milk ? QStringLiteral("010201") : QStringLiteral("030102"));
+        set("CDARVPROD", trees.value(product));
         set("CDPRODUTO", product);
         set("CDPRODMOVI", product);
         set("CDFILIMOVI", QStringLiteral("0001"));
@@ -253,6 +257,17 @@ struct WriteSession {
                            .arg(p[5].toString())
                            .arg(p[6].toDouble())
                            .arg(p[7].toDouble());
+        return out;
+    }
+    // Counts and sums of every table a write changes, to show that nothing changed.
+    QVariantList snapshot() {
+        QVariantList out;
+        for (const char *sql :
+             {"SELECT COUNT(*) FROM LANCESTQ", "SELECT COUNT(*) FROM ITLANCESTQ", "SELECT COUNT(*) FROM CONTAPAGAR",
+              "SELECT COUNT(*) FROM MOVESTOQUE", "SELECT COUNT(*) FROM OPERACAO", "SELECT SUM(NRULTIMO) FROM NUMERACAO",
+              "SELECT COUNT(*), SUM(QTESTOQUE) FROM POSESTOQUE", "SELECT COUNT(*), SUM(VRREALIZADO) FROM CONSUMO"})
+            for (const QVariant &v : rows(QString::fromLatin1(sql)).value(0))
+                out << QString::number(v.toDouble(), 'f', 6);
         return out;
     }
     double position(const QString &product, const QString &lot) {
