@@ -7,6 +7,10 @@
 //     raw write of the same rows in one transaction through the same driver:
 //     the same inserts (header, items, installment, movements) and position
 //     updates as plain prepared statements, one row each.
+//   BENCH confirm_<engine>_<n>_items_vs_batched_raw <ms> ms baseline <ms> ratio <r>
+//     The same confirmation against a raw write that inserts items and
+//     movements several rows per statement, as the server does: the
+//     strongest baseline of the two.
 //   BENCH confirm_<engine>_per_item_10000_vs_10 <us> us baseline <us> ratio <r>
 //     Cost per item at 10,000 items against the cost per item at 10: a ratio
 //     near or below 1 means the work grows linearly.
@@ -246,9 +250,46 @@ QSqlQuery prepared(QSqlDatabase &db, const QString &sql) {
     return q;
 }
 
+// Several rows per INSERT, as the server writes them where the engine allows.
+class BatchInsert {
+public:
+    BatchInsert(QSqlDatabase &db, QString head, int columns, bool batched)
+        : m_db(db), m_head(std::move(head)), m_columns(columns), m_rows(batched ? std::max(1, 2000 / columns) : 1) {}
+    void add(const QVariantList &row) {
+        m_pending << row;
+        if (m_pending.size() / m_columns == m_rows)
+            flush();
+    }
+    void flush() {
+        const int n = int(m_pending.size() / m_columns);
+        if (n == 0)
+            return;
+        QSqlQuery *q = n == m_rows ? &m_full : &m_rest;
+        if (n != m_rows || !m_prepared) {
+            const QStringList one(m_columns, QStringLiteral("?"));
+            const QStringList groups(n, QStringLiteral("(%1)").arg(one.join(QStringLiteral(", "))));
+            *q = prepared(m_db, m_head + groups.join(QStringLiteral(", ")));
+            m_prepared = m_prepared || n == m_rows;
+        }
+        exec(*q, m_pending);
+        m_pending.clear();
+    }
+
+private:
+    QSqlDatabase &m_db;
+    QString m_head;
+    int m_columns;
+    int m_rows;
+    bool m_prepared = false;
+    QSqlQuery m_full{m_db}, m_rest{m_db};
+    QVariantList m_pending;
+};
+
 // The same rows written directly: numbering, header, items, installment,
-// movements, positions (update, then insert the new one) and consumption.
-void rawWrite(QSqlDatabase &db, int items, const QString &lotPrefix, int serial) {
+// movements, positions (update, then insert the new one) and consumption,
+// as plain prepared statements in one transaction. Batched: items and
+// movements several rows per statement, as the server does.
+void rawWrite(QSqlDatabase &db, int items, const QString &lotPrefix, int serial, bool batched) {
     if (!db.transaction())
         throw Error(QStringLiteral("transação direta falhou"));
     const QString nr = QStringLiteral("R%1").arg(serial, 9, 10, QLatin1Char('0'));
@@ -264,14 +305,16 @@ void rawWrite(QSqlDatabase &db, int items, const QString &lotPrefix, int serial)
                                                    " NRLANCTONF, IDBLOQUEADO, IDENTRSAIDOP, CDTIPOOPER, CDFORNECED, CDFILIMOVI,"
                                                    " IDORIGDESTNF, VRNOTAFISC) VALUES (?, ?, ?, ?, '1', ?, 'N', 'E', '10', 'F00002', '0001', 'F', ?)"));
     exec(header, {QStringLiteral("0001"), nr, kDate, nr, nr, 0.0});
-    QSqlQuery item = prepared(db, QStringLiteral("INSERT INTO ITLANCESTQ (CDFILIAL, NRLANCESTQ, NRSEQUITEM, CDARVPROD, CDPRODUTO,"
-                                                 " CDPRODMOVI, QTTOTLANCTO, VRUNILANCTO, VRTOTLANCTO, QTLANCTOEST, VRLANCTOEST,"
-                                                 " CDALMOXARIFE, CDLOCALESTOQ, NRLOTEESTQ, NRSUBLOTE, CDFILIMOVI)"
-                                                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '000001', '000101', ?, '0001', '0001')"));
-    QSqlQuery move = prepared(db, QStringLiteral("INSERT INTO MOVESTOQUE (CDFILIAL, NRLANCESTQ, NRSEQMOVI, NRSEQUITEM, IDTPMOVI,"
-                                                 " CDFILIMOVI, CDPRODUTO, CDALMOXARIFE, CDLOCALESTOQ, NRLOTEESTQ, NRSUBLOTE,"
-                                                 " QTMOVIMENTO, VRMOVIMENTO, DTMOVIMENTO, DTREGISTRO)"
-                                                 " VALUES (?, ?, ?, ?, 'E', '0001', ?, '000001', '000101', ?, '0001', ?, ?, ?, ?)"));
+    BatchInsert item(db,
+                     QStringLiteral("INSERT INTO ITLANCESTQ (CDFILIAL, NRLANCESTQ, NRSEQUITEM, CDARVPROD, CDPRODUTO, CDPRODMOVI,"
+                                    " QTTOTLANCTO, VRUNILANCTO, VRTOTLANCTO, QTLANCTOEST, VRLANCTOEST, NRLOTEESTQ,"
+                                    " CDALMOXARIFE, CDLOCALESTOQ, NRSUBLOTE, CDFILIMOVI) VALUES "),
+                     16, batched);
+    BatchInsert move(db,
+                     QStringLiteral("INSERT INTO MOVESTOQUE (CDFILIAL, NRLANCESTQ, NRSEQMOVI, NRSEQUITEM, CDPRODUTO, NRLOTEESTQ,"
+                                    " QTMOVIMENTO, VRMOVIMENTO, DTMOVIMENTO, DTREGISTRO, IDTPMOVI, CDFILIMOVI, CDALMOXARIFE,"
+                                    " CDLOCALESTOQ, NRSUBLOTE) VALUES "),
+                     15, batched);
     QSqlQuery update = prepared(db, QStringLiteral("UPDATE POSESTOQUE SET QTESTOQUE = QTESTOQUE + ?, DTULTMOVI = ?"
                                                    " WHERE CDFILIAL = '0001' AND CDPRODUTO = ? AND CDALMOXARIFE = '000001'"
                                                    " AND CDLOCALESTOQ = '000101' AND NRLOTEESTQ = ? AND NRSUBLOTE = '0001'"));
@@ -279,18 +322,22 @@ void rawWrite(QSqlDatabase &db, int items, const QString &lotPrefix, int serial)
                                                    " NRLOTEESTQ, NRSUBLOTE, QTESTOQUE, VRCUSTOMED, DTULTMOVI)"
                                                    " VALUES ('0001', ?, '000001', '000101', ?, '0001', ?, ?, ?)"));
     const QDateTime now = QDateTime::currentDateTime();
+    const QString b = QStringLiteral("0001"), w = QStringLiteral("000001"), l = QStringLiteral("000101"),
+                  sub = QStringLiteral("0001"), e = QStringLiteral("E");
     double total = 0;
     for (int i = 0; i < items; ++i) {
         const ItemValues v = itemValues(lotPrefix, i);
         const QString seq = QStringLiteral("%1").arg(i + 1, 4, 36, QLatin1Char('0')).toUpper();
-        exec(item, {QStringLiteral("0001"), nr, seq, v.tree, v.product, v.product, v.qty, v.unit, v.qty * v.unit, v.qty,
-                    v.qty * v.unit, v.lot});
-        exec(move, {QStringLiteral("0001"), nr, i + 1, seq, v.product, v.lot, v.qty, v.qty * v.unit, kDate, now});
+        item.add({b, nr, seq, v.tree, v.product, v.product, v.qty, v.unit, v.qty * v.unit, v.qty, v.qty * v.unit, v.lot, w,
+                  l, sub, b});
+        move.add({b, nr, i + 1, seq, v.product, v.lot, v.qty, v.qty * v.unit, kDate, now, e, b, w, l, sub});
         exec(update, {v.qty, kDate, v.product, v.lot});
         if (update.numRowsAffected() == 0)
             exec(insert, {v.product, v.lot, v.qty, v.unit, kDate});
         total += v.qty * v.unit;
     }
+    item.flush();
+    move.flush();
     QSqlQuery installment = prepared(db, QStringLiteral("INSERT INTO CONTAPAGAR (CDFILIAL, NRLANCTONF, NRSEQVENPAG, VRORIGPAG) VALUES (?, ?, '01', ?)"));
     exec(installment, {QStringLiteral("0001"), nr, total});
     QSqlQuery consumption = prepared(db, QStringLiteral("UPDATE CONSUMO SET VRREALIZADO = VRREALIZADO + ? WHERE CDFILIAL = '0001'"
@@ -318,9 +365,14 @@ void benchSizes(const QString &engine) {
         });
         const double baseline = bestOf(runs, [&] {
             ++serial;
-            rawWrite(db, items, QStringLiteral("R%1").arg(serial), serial);
+            rawWrite(db, items, QStringLiteral("R%1").arg(serial), serial, false);
+        });
+        const double batched = bestOf(runs, [&] {
+            ++serial;
+            rawWrite(db, items, QStringLiteral("R%1").arg(serial), serial, true);
         });
         print(QStringLiteral("confirm_%1_%2_items").arg(engine).arg(items), measured, "ms", baseline);
+        print(QStringLiteral("confirm_%1_%2_items_vs_batched_raw").arg(engine).arg(items), measured, "ms", batched);
         if (items == 10) {
             perItem10 = measured * 1000 / items;
             perItem10Raw = baseline * 1000 / items;
