@@ -11,8 +11,8 @@
 // the method returns, rolled back when it throws) and turns every exception
 // into an error answer. A method that loses against a concurrent transaction
 // (TransactionConflict) is rolled back and run again from its original
-// arguments, a few times, before the conflict is answered as an error. By-reference arguments are answered with the values
-// the method left in them. The registry is filled before serving and only
+// arguments, a few times, before the conflict is answered as an error.
+// By-reference arguments are answered with the values the method left in them. The registry is filled before serving and only
 // read afterwards, so connection threads share it without locks.
 #include "net/remote_arg.h"
 #include "net/remote_result.h"
