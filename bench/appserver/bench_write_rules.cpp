@@ -65,7 +65,8 @@ WritePlan plan(int n) {
     p.accepted = QStringLiteral("0");
     for (int i = 0; i < n; ++i) {
         PlannedItem it;
-        it.nrSequItem = QStringLiteral("%1").arg(i + 1, 4, 10, QLatin1Char('0'));
+        // Base 36 keeps 10,000 item numbers within the column's four characters.
+        it.nrSequItem = QStringLiteral("%1").arg(i + 1, 4, 36, QLatin1Char('0')).toUpper();
         it.cdProduto = kProducts[i % kProducts.size()];
         it.cdArvProd = kTrees[i % kTrees.size()];
         it.position = {p.cdFiliMovi, it.cdProduto, QStringLiteral("000001"), QStringLiteral("000101"), lot(i),
@@ -97,9 +98,9 @@ void exec(QSqlQuery &q, const QVariantList &values) {
 // The rows the edit writes, as plain prepared statements: the items under a
 // header of their own and a position for each.
 void rawWrite(QSqlDatabase &db, const WritePlan &p) {
-    QSqlQuery h = prepared(db, QStringLiteral("INSERT INTO LANCESTQ (CDFILIAL, NRLANCESTQ, DTLANCESTQ, CDFILIMOVI)"
-                                              " VALUES (?, ?, ?, ?)"));
-    exec(h, {p.cdFilial, QStringLiteral("9999999999"), p.dtLancEstq, p.cdFiliMovi});
+    QSqlQuery h = prepared(db, QStringLiteral("INSERT INTO LANCESTQ (CDFILIAL, NRLANCESTQ, NRLANCTONF, DTLANCESTQ,"
+                                              " CDFILIMOVI) VALUES (?, ?, ?, ?, ?)"));
+    exec(h, {p.cdFilial, QStringLiteral("9999999999"), QStringLiteral("9999999999"), p.dtLancEstq, p.cdFiliMovi});
     QSqlQuery item = prepared(
         db, QStringLiteral("INSERT INTO ITLANCESTQ (CDFILIAL, NRLANCESTQ, NRSEQUITEM, CDARVPROD, CDPRODUTO, CDPRODMOVI,"
                            " QTTOTLANCTO, QTLANCTOEST, VRTOTLANCTO, CDALMOXARIFE, CDLOCALESTOQ, NRLOTEESTQ, NRSUBLOTE,"
