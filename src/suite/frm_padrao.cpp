@@ -409,21 +409,11 @@ void TfrmPadrao::pgcPadraoChange() {
     mnuFormulario->setCheckedMark(pgcPadrao->activePage() == tshFormulario);
 }
 
-void TfrmPadrao::mnuFolhaDadosClick() {
-    if (!tshFolhaDados->isEnabled() || !tshFolhaDados->tabVisible())
-        return;
-    pgcPadrao->setActivePage(tshFolhaDados);
-    mnuFolhaDados->setCheckedMark(true);
-    mnuFormulario->setCheckedMark(false);
-}
+// The page menu items change the page as a click on its tab does: the
+// changing check may refuse, and the change handler sets the check marks.
+void TfrmPadrao::mnuFolhaDadosClick() { pgcPadrao->selectPage(tshFolhaDados); }
 
-void TfrmPadrao::mnuFormularioClick() {
-    if (!tshFormulario->isEnabled() || !tshFormulario->tabVisible())
-        return;
-    pgcPadrao->setActivePage(tshFormulario);
-    mnuFolhaDados->setCheckedMark(false);
-    mnuFormulario->setCheckedMark(true);
-}
+void TfrmPadrao::mnuFormularioClick() { pgcPadrao->selectPage(tshFormulario); }
 
 void TfrmPadrao::sbtIncluirClick() {
     ClientDataSet *ds = dtsPadrao.dataSet();

@@ -22,8 +22,9 @@
 //   dtsPadraoStateChange  confirm/cancel enabled while dtsPadrao edits, the
 //                         other data commands while it browses; menu items follow;
 //   pgcPadraoChange       page menu items checked after the page shown;
-//   mnuFolhaDadosClick / mnuFormularioClick  show that page and check its item
-//                         (no change handler: the screen runs it);
+//   mnuFolhaDadosClick / mnuFormularioClick  change to that page as a click on
+//                         its tab does (pgcPadraoChanging may refuse, then
+//                         pgcPadraoChange runs); nothing when it is shown;
 //   sbtIncluirClick / sbtAlterarClick  append to / edit dtsPadrao's dataset
 //                         and show the form page; sbtExcluirClick asks and
 //                         deletes; sbtCancelarClick cancels; sbtConfirmarClick

@@ -85,6 +85,15 @@ void FocusManager::onFocusChanged(QWidget *, QWidget *now) {
     if (!m_active.contains(form))
         connect(form, &QObject::destroyed, this, [this, form] { m_active.remove(form); });
 
+    // A click on something that takes no focus (a label, a panel's background,
+    // a flat button, a disabled control, the frame itself) walks up to the
+    // first widget that takes click focus: in a child window, its frame,
+    // which hands the focus straight back to the control it holds. That is
+    // not the operator leaving the control: nothing runs, and the control
+    // stays the one entered, so getting the focus back runs nothing either.
+    if (now == form && form->windowType() == Qt::SubWindow)
+        return;
+
     for (int round = 0; round < 4 && now; ++round) {
         QWidget *prev = m_active.value(form);
         if (prev && formOf(prev) != form)

@@ -13,6 +13,13 @@
 // control. A focus change that leaves the form (another window, a dialog)
 // runs nothing; coming back to the same control runs nothing either.
 //
+// A click on something that takes no focus (a flat or search button, a
+// label, a panel's or group's background, a disabled control, the child
+// window's frame) keeps the focus where it is and runs nothing: Qt hands such
+// a click's focus to the first ancestor that takes click focus, which in an
+// MDI child window is its frame; the frame gives it back to the control it
+// holds, and the manager treats the frame as no control at all.
+//
 // Handlers run inside est::guarded; while they run, focus changes they cause
 // (a dialog, a setFocus) are not treated as moves of their own. A handler
 // that puts the focus elsewhere wins: the manager does not undo that.

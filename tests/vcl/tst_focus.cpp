@@ -1,14 +1,19 @@
 // Exit checks keep the focus: by Tab, Shift+Tab, a mouse click and code;
 // enter and exit run for containers too, in the classic order.
 #include "data/errors.h"
+#include "suite/search_button.h"
 #include "support/captured_errors.h"
 #include "vcl/choice_controls.h"
 #include "vcl/edit.h"
 #include "vcl/event_guard.h"
+#include "vcl/flat_button.h"
 #include "vcl/focus_manager.h"
+#include "vcl/label.h"
 #include "vcl/page_control.h"
 #include "vcl/panels.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -78,6 +83,64 @@ struct Form {
 };
 
 void clickOn(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+// A child window of an MDI area, as the host shows a screen: a panel with an
+// edit (the control the operator is in), a disabled edit, a label, a flat
+// command button and a search button.
+struct ChildForm {
+    QWidget main;
+    QMdiArea *area;
+    QMdiSubWindow *sub;
+    QWidget *body;
+    Panel *panel;
+    Edit *edit, *disabled, *other;
+    Label *label;
+    FlatButton *command;
+    TBtnPesquisa *search;
+    QStringList log;
+    int commandClicks = 0;
+
+    ChildForm() {
+        auto *ml = new QVBoxLayout(&main);
+        area = new QMdiArea(&main);
+        ml->addWidget(area);
+        body = new QWidget;
+        auto *lay = new QVBoxLayout(body);
+        command = new FlatButton(body);
+        command->setCaption(QStringLiteral("Filtrar"));
+        command->OnClick = [this] { ++commandClicks; };
+        label = new Label(body);
+        label->setText(QStringLiteral("Filial de Origem"));
+        panel = new Panel(body);
+        auto *pl = new QVBoxLayout(panel);
+        pl->setContentsMargins(20, 20, 20, 20);
+        edit = new Edit(panel);
+        disabled = new Edit(panel);
+        disabled->setEnabled(false);
+        search = new TBtnPesquisa(panel);
+        search->OnClick = [this] { log << QStringLiteral("search"); };
+        pl->addWidget(edit);
+        pl->addWidget(disabled);
+        pl->addWidget(search);
+        lay->addWidget(command);
+        lay->addWidget(label);
+        lay->addWidget(panel);
+        other = new Edit(body);
+        lay->addWidget(other);
+        sub = area->addSubWindow(body);
+        edit->OnExit = [this] { log << QStringLiteral("exit edit"); };
+        panel->OnExit = [this] { log << QStringLiteral("exit panel"); };
+        edit->OnEnter = [this] { log << QStringLiteral("enter edit"); };
+        main.resize(500, 400);
+        sub->resize(400, 300);
+    }
+    bool show() {
+        main.show();
+        sub->show();
+        main.activateWindow();
+        return QTest::qWaitForWindowActive(&main);
+    }
+};
 } // namespace
 
 class TstFocus : public QObject {
@@ -231,6 +294,59 @@ private slots:
         refuse = false;
         QTest::mouseClick(pc->tabBar(), Qt::LeftButton, {}, tab1);
         QCOMPARE(pc->activePageIndex(), 1);
+    }
+
+    // A click on something that takes no focus is not a move: the focus
+    // stays, no exit runs, and what was clicked still acts.
+    void clickOnWhatTakesNoFocus_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("acted");
+        QTest::newRow("flat command button") << "command" << "command";
+        QTest::newRow("search button") << "search" << "search";
+        QTest::newRow("label") << "label" << "";
+        QTest::newRow("panel background") << "panel" << "";
+        QTest::newRow("disabled edit") << "disabled" << "";
+        QTest::newRow("form background") << "body" << "";
+        QTest::newRow("child window frame") << "frame" << "";
+    }
+    void clickOnWhatTakesNoFocus() {
+        QFETCH(QString, target);
+        QFETCH(QString, acted);
+        ChildForm f;
+        QVERIFY(f.show());
+        f.edit->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), f.edit);
+        f.log.clear();
+
+        QWidget *w = target == "command"    ? static_cast<QWidget *>(f.command)
+                     : target == "search"   ? f.search
+                     : target == "label"    ? f.label
+                     : target == "panel"    ? f.panel
+                     : target == "disabled" ? f.disabled
+                     : target == "body"     ? f.body
+                                            : f.sub;
+        // The panel's and the form's backgrounds are clicked beside their
+        // children; the frame on its border.
+        QPoint at = w->rect().center();
+        if (w == f.panel)
+            at = QPoint(5, 5);
+        else if (w == f.body)
+            at = QPoint(w->width() - 5, w->height() - 5);
+        else if (w == f.sub)
+            at = QPoint(f.body->geometry().left() / 2, f.sub->height() / 2);
+        QTest::mouseClick(w, Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+
+        QCOMPARE(QApplication::focusWidget(), f.edit);
+        QCOMPARE(FocusManager::instance()->activeControl(f.edit), f.edit);
+        QCOMPARE(f.log, acted == "search" ? QStringList{"search"} : QStringList{});
+        QCOMPARE(f.commandClicks, acted == "command" ? 1 : 0);
+
+        // A real move afterwards still runs the exits once.
+        f.log.clear();
+        QTest::keyClick(f.edit, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.other);
+        QCOMPARE(f.log, (QStringList{"exit edit", "exit panel"}));
     }
 
     void nextTabStopSkipsNonStops() {

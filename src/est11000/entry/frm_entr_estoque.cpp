@@ -458,16 +458,25 @@ void TfrmEntrEstoque::sbtVisualizaErrosClick() {
     pmnErros->Popup(ptMenuErros.x(), ptMenuErros.y() + 21);
 }
 
-void TfrmEntrEstoque::mnuVencClick() {
-    if (isEditing(cdsLanctoEst))
-        headerExitChecks();
-    if (!mnuVenc->checkedMark()) {
-        mnuVenc->setCheckedMark(true);
-        mnuFolhaDados->setCheckedMark(false);
-        mnuFormulario->setCheckedMark(false);
-        pgcPadrao->setActivePage(tshVencimento);
+void TfrmEntrEstoque::mnuVencClick() { pageFromMenu(tshVencimento); }
+
+void TfrmEntrEstoque::mnuFolhaDadosClick() { pageFromMenu(tshFolhaDados); }
+
+void TfrmEntrEstoque::mnuFormularioClick() { pageFromMenu(tshFormulario); }
+
+void TfrmEntrEstoque::pageFromMenu(est::TabSheet *page) {
+    if (pgcPadrao->activePage() != page) {
+        // As a click on the tab: the changing check may keep the page.
+        if (!pgcPadrao->selectPage(page))
+            return;
+    } else {
+        // The page shown already: nothing is left, but the menu reads it again.
+        if (page == tshVencimento && isEditing(cdsLanctoEst))
+            headerExitChecks();
+        pgcPadraoChange();
     }
-    pgcPadraoChange();
+    if (page == tshFolhaDados && dbgPadrao->isEnabled())
+        dbgPadrao->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace est11000

@@ -240,8 +240,13 @@ public:
     void sbtImprimirClick() override;
     void sbtVisualizaErrosClick(); // also mnuVisualizaErros
     void mnuVencClick();
+    void mnuFolhaDadosClick() override;
+    void mnuFormularioClick() override;
 
 private:
+    // A page menu item: the page changes as a click on its tab changes it;
+    // on the page shown, the page change handling runs again.
+    void pageFromMenu(est::TabSheet *page);
     // Key table of OnMessage, for a key-down while this screen is active.
     void translateKey(est::KeyMessage &message, QWidget *focus);
     void jumpToNextParent(QWidget *from, bool forward);

@@ -17,6 +17,8 @@
 #include "vcl/menus.h"
 #include "vcl/notebook.h"
 
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QtTest>
 
 using namespace est11000;
@@ -66,6 +68,8 @@ private slots:
     void branchCode_data();
     void branchCode();
     void branchSearch();
+    void clickOffTheBranchPanel_data();
+    void clickOffTheBranchPanel();
     void hostFixedBranch();
     void hostFixedBranchWithoutStock();
     void documentDigits_data();
@@ -74,6 +78,9 @@ private slots:
     void cancellingTheFilter();
     void emptyList();
     void enteringTheBranchPanel();
+    void pageMenus_data();
+    void pageMenus();
+    void pageMenuRefused();
     void leavingInstallments_data();
     void leavingInstallments();
     void refreshTheList();
@@ -383,6 +390,57 @@ void TestBrowse::branchSearch() {
     QCOMPARE(f->cdsRomaEntrada.fieldByName(QStringLiteral("CDFILIAL")).asString(), QStringLiteral("0002"));
 }
 
+// A click on what takes no focus does not leave the branch code: no filter
+// opens, nothing is looked up, and the search button opens the branch list.
+void TestBrowse::clickOffTheBranchPanel_data() {
+    QTest::addColumn<QString>("target");
+    QTest::newRow("label") << "lblFilial";
+    QTest::newRow("branch name, disabled") << "edtNmFilial";
+    QTest::newRow("panel background") << "panFiltro";
+    QTest::newRow("help command") << "sbtAjuda";
+    QTest::newRow("branch search button") << "btpFilial";
+    QTest::newRow("window frame") << "frame";
+}
+
+void TestBrowse::clickOffTheBranchPanel() {
+    QFETCH(QString, target);
+    BrowseFixture fx;
+    QVERIFY2(fx.ready(), qPrintable(fx.error()));
+    TfrmEntrEstoque *f = fx.screen();
+    BrowseFixture::focus(f->medCdFilial);
+    QCOMPARE(QApplication::focusWidget(), f->medCdFilial);
+    const int lists = fx.requests("GetRomaEntrada");
+    const int params = fx.requests("GetParamEstoque");
+    if (target == QLatin1String("btpFilial"))
+        fx.host().picks().pickWhere(QStringLiteral("CDFILIAL"), QStringLiteral("0002"));
+
+    QWidget *w = target == QLatin1String("frame") ? static_cast<QWidget *>(f->subWindow())
+                                                  : f->findChild<QWidget *>(target);
+    QVERIFY(w);
+    const QPoint at = target == QLatin1String("frame")       ? QPoint(3, w->height() / 2)
+                      : target == QLatin1String("panFiltro") ? QPoint(w->width() - 4, w->height() / 2)
+                                                             : w->rect().center();
+    bool filterOpened = false;
+    BrowseFixture::whileFilterOpen([&](TfrmFiltroLancEnt *) { filterOpened = true; },
+                                   [&] { QTest::mouseClick(w, Qt::LeftButton, {}, at); });
+    fx.reactivate();
+
+    QVERIFY(!filterOpened);
+    QCOMPARE(fx.requests("GetRomaEntrada"), lists);
+    QCOMPARE(fx.requests("GetParamEstoque"), params);
+    QCOMPARE(QApplication::focusWidget(), f->medCdFilial);
+    if (target == QLatin1String("btpFilial")) {
+        QCOMPARE(fx.host().picks().shown().size(), 1);
+        QCOMPARE(fx.host().picks().shown().first().title, QStringLiteral("Filial"));
+        QCOMPARE(f->medCdFilial->text(), QStringLiteral("0002"));
+    }
+    if (target == QLatin1String("sbtAjuda"))
+        QCOMPARE(fx.dialogs().texts(est::DialogKind::Information).size(), 1);
+    QVERIFY(fx.dialogs().texts(est::DialogKind::Error).isEmpty());
+    // Leaving by Tab is a real exit: the filter opens.
+    QVERIFY(fx.chooseBranch(f->medCdFilial->text()));
+}
+
 // The host's branch 0002: the filter opens as the screen shows, and the
 // branch's parameters rule the entries (installments read-only, no
 // supplier search).
@@ -524,6 +582,86 @@ void TestBrowse::enteringTheBranchPanel() {
     QTest::keyClick(f->medCdFilial, Qt::Key_End);
     QTest::keyClick(f->medCdFilial, Qt::Key_Backspace);
     QVERIFY(f->edtNmFilial->text().isEmpty());
+}
+
+namespace {
+// Chooses a page item from the "Operação" menu, with the mouse or by its
+// underlined letter.
+void choosePageItem(TfrmEntrEstoque *f, est::MenuItem *item, bool byKey) {
+    QMenu *menu = f->mnuOperacao->subMenu();
+    menu->popup(f->mapToGlobal(QPoint(10, 10)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    if (byKey) {
+        const QString caption = item->caption();
+        const QChar letter = caption.at(caption.indexOf(QLatin1Char('&')) + 1).toUpper();
+        QTest::keyClick(menu, Qt::Key(letter.unicode()));
+    } else {
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    }
+    QApplication::processEvents();
+    QVERIFY(!menu->isVisible());
+}
+} // namespace
+
+// A page menu item changes the page as its tab does: the entry is read
+// again, and only the item of the page shown carries the check mark.
+void TestBrowse::pageMenus_data() {
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("mouse") << false;
+    QTest::newRow("keyboard") << true;
+}
+
+void TestBrowse::pageMenus() {
+    QFETCH(bool, byKey);
+    BrowseFixture fx;
+    QVERIFY2(fx.ready(), qPrintable(fx.error()));
+    TfrmEntrEstoque *f = fx.screen();
+    QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
+    const struct {
+        est::MenuItem *item;
+        est::TabSheet *page;
+    } steps[] = {{f->mnuFormulario, f->tshFormulario},
+                 {f->mnuVenc, f->tshVencimento},
+                 {f->mnuVenc, f->tshVencimento}, // shown already: read again
+                 {f->mnuFolhaDados, f->tshFolhaDados}};
+    for (const auto &step : steps) {
+        const int loads = fx.requests("GetLanctoEst");
+        choosePageItem(f, step.item, byKey);
+        QCOMPARE(f->pgcPadrao->activePage(), step.page);
+        QCOMPARE(fx.requests("GetLanctoEst"), loads + 1);
+        for (est::MenuItem *m : {f->mnuFolhaDados, f->mnuFormulario, f->mnuVenc})
+            QCOMPARE(m->checkedMark(), m == step.item);
+    }
+    QCOMPARE(QApplication::focusWidget(), f->dbgPadrao);
+    verifyLoadedEntry(f);
+    QVERIFY(fx.dialogs().texts(est::DialogKind::Error).isEmpty());
+}
+
+// The changing check refuses a menu item as it refuses a tab.
+void TestBrowse::pageMenuRefused() {
+    BrowseFixture fx;
+    QVERIFY2(fx.ready(), qPrintable(fx.error()));
+    TfrmEntrEstoque *f = fx.screen();
+    QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
+    QVERIFY(fx.showEntry(QStringLiteral("0000000002")));
+    f->mnuVenc->Click();
+    QCOMPARE(f->pgcPadrao->activePage(), f->tshVencimento);
+    BrowseFixture::focus(f->dbgContaPagar);
+    f->dbgContaPagar->setSelectedField(QStringLiteral("QTDIASVENPAG"));
+    QTest::keyClick(f->dbgContaPagar, Qt::Key_F2);
+    QVERIFY(f->dbgContaPagar->editor());
+    f->dbgContaPagar->editor()->selectAll();
+    QTest::keyClick(f->dbgContaPagar->editor(), Qt::Key_Delete);
+    const int loads = fx.requests("GetLanctoEst");
+    f->mnuFormulario->Click();
+    QCOMPARE(fx.dialogs().texts(est::DialogKind::Error),
+             QStringList{QStringLiteral("Nº de dias deve ser maior ou igual a zero.")});
+    QCOMPARE(f->pgcPadrao->activePage(), f->tshVencimento);
+    QVERIFY(f->mnuVenc->checkedMark());
+    QVERIFY(!f->mnuFormulario->checkedMark());
+    QCOMPARE(fx.requests("GetLanctoEst"), loads);
+    f->cdsContaPagar.cancel();
+    EST_VERIFY_DIALOGS(fx.dialogs());
 }
 
 // Leaving the installments page while an installment is typed: an empty days
