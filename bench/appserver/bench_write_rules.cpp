@@ -26,7 +26,8 @@ using namespace est::appserver;
 
 namespace {
 
-const QStringList kProducts{"1011", "1012", "1013", "1021", "1022", "1023", "2011", "2012", "2021", "3011", "3012"};
+const QStringList kProducts{"1011", "1012", "1013", "1021", "1022", "1023",
+                            "2011", "2012", "2021", "3011", "3012"};
 const QStringList kTrees{"010101", "010102", "010103", "010201", "010202", "010203",
                          "020101", "020102", "020201", "030101", "030102"};
 
@@ -69,14 +70,16 @@ WritePlan plan(int n) {
         it.nrSequItem = QStringLiteral("%1").arg(i + 1, 4, 36, QLatin1Char('0')).toUpper();
         it.cdProduto = kProducts[i % kProducts.size()];
         it.cdArvProd = kTrees[i % kTrees.size()];
-        it.position = {p.cdFiliMovi, it.cdProduto, QStringLiteral("000001"), QStringLiteral("000101"), lot(i),
-                       QStringLiteral("0001")};
+        it.position = {
+            p.cdFiliMovi, it.cdProduto,          QStringLiteral("000001"), QStringLiteral("000101"),
+            lot(i),       QStringLiteral("0001")};
         it.qtEstoque = 2;
         it.vrTotal = 0.01;
         p.items << it;
         PositionKey old = it.position;
         old.nrLoteEstq = lot(i + n);
-        p.moves << PlannedMove{old, it.cdArvProd, -2, -0.01} << PlannedMove{it.position, it.cdArvProd, 2, 0.01};
+        p.moves << PlannedMove{old, it.cdArvProd, -2, -0.01}
+                << PlannedMove{it.position, it.cdArvProd, 2, 0.01};
     }
     return p;
 }
@@ -98,23 +101,26 @@ void exec(QSqlQuery &q, const QVariantList &values) {
 // The rows the edit writes, as plain prepared statements: the items under a
 // header of their own and a position for each.
 void rawWrite(QSqlDatabase &db, const WritePlan &p) {
-    QSqlQuery h = prepared(db, QStringLiteral("INSERT INTO LANCESTQ (CDFILIAL, NRLANCESTQ, NRLANCTONF, DTLANCESTQ,"
-                                              " CDFILIMOVI) VALUES (?, ?, ?, ?, ?)"));
-    exec(h, {p.cdFilial, QStringLiteral("9999999999"), QStringLiteral("9999999999"), p.dtLancEstq, p.cdFiliMovi});
+    QSqlQuery h =
+        prepared(db, QStringLiteral("INSERT INTO LANCESTQ (CDFILIAL, NRLANCESTQ, NRLANCTONF, DTLANCESTQ,"
+                                    " CDFILIMOVI) VALUES (?, ?, ?, ?, ?)"));
+    exec(h, {p.cdFilial, QStringLiteral("9999999999"), QStringLiteral("9999999999"), p.dtLancEstq,
+             p.cdFiliMovi});
     QSqlQuery item = prepared(
-        db, QStringLiteral("INSERT INTO ITLANCESTQ (CDFILIAL, NRLANCESTQ, NRSEQUITEM, CDARVPROD, CDPRODUTO, CDPRODMOVI,"
-                           " QTTOTLANCTO, QTLANCTOEST, VRTOTLANCTO, CDALMOXARIFE, CDLOCALESTOQ, NRLOTEESTQ, NRSUBLOTE,"
-                           " CDFILIMOVI) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        db, QStringLiteral(
+                "INSERT INTO ITLANCESTQ (CDFILIAL, NRLANCESTQ, NRSEQUITEM, CDARVPROD, CDPRODUTO, CDPRODMOVI,"
+                " QTTOTLANCTO, QTLANCTOEST, VRTOTLANCTO, CDALMOXARIFE, CDLOCALESTOQ, NRLOTEESTQ, NRSUBLOTE,"
+                " CDFILIMOVI) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     QSqlQuery pos = prepared(db, QStringLiteral("INSERT INTO POSESTOQUE (CDFILIAL, CDPRODUTO, CDALMOXARIFE,"
                                                 " CDLOCALESTOQ, NRLOTEESTQ, NRSUBLOTE, QTESTOQUE, DTULTMOVI)"
                                                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const PlannedItem &i : p.items) {
         const PositionKey &k = i.position;
-        exec(item, {p.cdFilial, QStringLiteral("9999999999"), i.nrSequItem, i.cdArvProd, i.cdProduto, k.cdProduto,
-                    i.qtEstoque, i.qtEstoque, i.vrTotal, k.cdAlmoxarife, k.cdLocalEstoq, k.nrLoteEstq, k.nrSubLote,
-                    k.cdFilial});
-        exec(pos, {k.cdFilial, k.cdProduto, k.cdAlmoxarife, k.cdLocalEstoq, k.nrLoteEstq, k.nrSubLote, i.qtEstoque,
-                   p.dtLancEstq});
+        exec(item, {p.cdFilial, QStringLiteral("9999999999"), i.nrSequItem, i.cdArvProd, i.cdProduto,
+                    k.cdProduto, i.qtEstoque, i.qtEstoque, i.vrTotal, k.cdAlmoxarife, k.cdLocalEstoq,
+                    k.nrLoteEstq, k.nrSubLote, k.cdFilial});
+        exec(pos, {k.cdFilial, k.cdProduto, k.cdAlmoxarife, k.cdLocalEstoq, k.nrLoteEstq, k.nrSubLote,
+                   i.qtEstoque, p.dtLancEstq});
     }
 }
 
@@ -149,8 +155,8 @@ void benchEngine(const QString &engine) {
             // Every old lot is missing, so every item is named once.
             if (rows < std::min(n, int(kTrees.size())))
                 throw Error(QStringLiteral("the stock rule found %1 rows").arg(rows));
-            std::printf("BENCH write_rules_%s_%d_items %.1f ms baseline %.1f ratio %.3f\n", qPrintable(engine), n,
-                        rules, raw, raw > 0 ? rules / raw : 0.0);
+            std::printf("BENCH write_rules_%s_%d_items %.1f ms baseline %.1f ratio %.3f\n",
+                        qPrintable(engine), n, rules, raw, raw > 0 ? rules / raw : 0.0);
             std::fflush(stdout);
         }
         statements.clear();

@@ -54,12 +54,14 @@ QSet<QString> selectSet(CallContext &ctx, const QString &sql, const QVariantList
 }
 
 StockSetup stockSetup(CallContext &ctx, const WritePlan &plan) {
-    const QString type = plan.cdTipoOper.trimmed().isEmpty() ? QStringLiteral("10") : plan.cdTipoOper.trimmed();
+    const QString type =
+        plan.cdTipoOper.trimmed().isEmpty() ? QStringLiteral("10") : plan.cdTipoOper.trimmed();
     // The entry's own operation type first, the screen's entry row else.
-    Statement q = ctx.run(QStringLiteral("SELECT IDPERMESTNEG, IDUTILALMOX, IDUTILLCESTQ FROM PARAMESTOQUE"
-                                         " WHERE CDFILIAL = ? AND IDENTRSAIDOP = 'E' AND CDTIPOOPER IN (?, '10')"
-                                         " ORDER BY CASE WHEN CDTIPOOPER = ? THEN 0 ELSE 1 END"),
-                          {textValue(plan.cdFiliMovi.trimmed()), textValue(type), textValue(type)});
+    Statement q =
+        ctx.run(QStringLiteral("SELECT IDPERMESTNEG, IDUTILALMOX, IDUTILLCESTQ FROM PARAMESTOQUE"
+                               " WHERE CDFILIAL = ? AND IDENTRSAIDOP = 'E' AND CDTIPOOPER IN (?, '10')"
+                               " ORDER BY CASE WHEN CDTIPOOPER = ? THEN 0 ELSE 1 END"),
+                {textValue(plan.cdFiliMovi.trimmed()), textValue(type), textValue(type)});
     StockSetup s;
     if (q.next()) {
         const auto yes = [&](int i) { return q.value(i).toString().trimmed() == QLatin1String("S"); };
