@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 using namespace est;
@@ -160,6 +161,8 @@ private slots:
     void order();
     void settledInstallment_data();
     void settledInstallment();
+    void demoEntries_data();
+    void demoEntries();
 
 private:
     // Runs one case in a transaction that is rolled back, after `setup`.
@@ -564,13 +567,6 @@ void TstWriteRules::order() {
         QCOMPARE(rowsOf(deletion), (QStringList{"LIB00200_2|0002|" + dayText(-12),
                                                 "LIB00200_4|0002|0000000001", "LIB00200_3|010102|1012"}));
         QVERIFY(deletion.budget.isEmpty());
-
-        // A clean entry passes every rule.
-        RuleAnswer clean;
-        WritePlan ok = storedPlan(db, QStringLiteral("0001"), QStringLiteral("0000000030"));
-        ok.dtEvolIni = ok.dtEvolFim = ok.dtLancEstq;
-        checkConfirmRules(ctx, ok, clean);
-        QVERIFY2(!clean.refused(), qPrintable(rowsOf(clean).join(u", ") + budgetRowsOf(clean).join(u", ")));
     });
 }
 
@@ -618,6 +614,69 @@ void TstWriteRules::settledInstallment() {
         QVERIFY2(row, qPrintable(q.lastError().text()));
         QCOMPARE(row->cdErro, QStringLiteral("ORA-20501"));
         QCOMPARE(row->cdObjeto, QStringLiteral("Lançamento com parcela baixada não pode ser excluído."));
+    });
+}
+
+// The demo entries that show each code, confirmed or deleted unchanged with
+// the stock window the screen sends: from the entry's day to the later of it
+// and the branch's processing date.
+void TstWriteRules::demoEntries_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("deletion");
+    QTest::addColumn<QString>("accepted");
+    QTest::addColumn<QStringList>("codes");
+    for (const QString &engine : test::engineNames()) {
+        const auto row = [&](const char *entry, bool deletion, const char *accepted, QStringList codes) {
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1:%2 %3")
+                               .arg(engine, QLatin1String(entry), deletion ? u"deleted" : u"confirmed")))
+                << engine << QString::fromLatin1(entry) << deletion << QString::fromLatin1(accepted) << codes;
+        };
+        row("0001/0000000033", false, "0", {"EST11000_1"});
+        row("0002/0000000025", false, "0", {"LIB00200_4", "EST11000_2"});
+        row("0001/0000000035", false, "0", {"EST11000_4", "Almox_Erro", "Local_Erro"});
+        row("0001/0000000028", false, "0", {"LIB00200_2"});
+        row("0001/0000000036", false, "0", {"LIB00200_2", "INDICEFIN"});
+        row("0001/0000000034", true, "0", {"LIB00200_3"});
+        row("0001/0000000034", true, "#LIB00200_3#", {"LIB00200_3"});
+        row("0002/0000000029", true, "0", {"LIB00200_4", "LIB00200_3"});
+        row("0002/0000000029", true, "#LIB00200_3#", {"LIB00200_4"});
+        row("0001/0000000030", false, "0", {});
+        row("0001/0000000002", true, "0", {}); // refused by the database only
+    }
+}
+
+void TstWriteRules::demoEntries() {
+    QFETCH(QString, engine);
+    QFETCH(QString, entry);
+    QFETCH(bool, deletion);
+    QFETCH(QString, accepted);
+    QFETCH(QStringList, codes);
+    ENGINE_DB(db, m_engines, engine, true);
+    inTransaction(db, {}, [&](CallContext &ctx) {
+        const QString branch = entry.section(u'/', 0, 0), number = entry.section(u'/', 1, 1);
+        WritePlan plan = deletion ? deletionPlan(db, branch, number) : storedPlan(db, branch, number);
+        QSqlQuery q = select(db,
+                             QStringLiteral("SELECT DTPROCESSA FROM PARAMESTOQUE WHERE CDFILIAL = ?"
+                                            " AND IDENTRSAIDOP = 'E' AND CDTIPOOPER = '10'"),
+                             {branch});
+        QVERIFY(q.next());
+        plan.dtEvolIni = plan.dtLancEstq;
+        plan.dtEvolFim = std::max(plan.dtLancEstq, q.value(0).toDateTime());
+        plan.accepted = accepted;
+        RuleAnswer answer;
+        if (deletion)
+            checkDeleteRules(ctx, plan, answer);
+        else
+            checkConfirmRules(ctx, plan, answer);
+        QStringList found;
+        for (const ErrorRow &e : answer.errors)
+            if (!found.contains(e.cdErro))
+                found << e.cdErro;
+        QCOMPARE(found, codes);
+        QVERIFY(std::none_of(answer.budget.cbegin(), answer.budget.cend(),
+                             [](const BudgetRow &b) { return b.refusal(); }));
     });
 }
 
