@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 using namespace est;
@@ -45,11 +46,12 @@ QSqlQuery select(QSqlDatabase &db, const QString &sql, const QVariantList &binds
 // A stored entry as a confirmation of it without changes would plan it.
 WritePlan storedPlan(QSqlDatabase &db, const QString &branch, const QString &number) {
     WritePlan p;
-    QSqlQuery h = select(db,
-                         QStringLiteral("SELECT CDFILIMOVI, NRLANCTONF, IDORIGDESTNF, CDFORNECED, CDCLIENTE, CDFILIEMIT,"
-                                        " CDSERIEENTR, NRNOTAFISC, DTLANCESTQ, VRNOTAFISC, CDTIPOOPER FROM LANCESTQ"
-                                        " WHERE CDFILIAL = ? AND NRLANCESTQ = ?"),
-                         {branch, number});
+    QSqlQuery h = select(
+        db,
+        QStringLiteral("SELECT CDFILIMOVI, NRLANCTONF, IDORIGDESTNF, CDFORNECED, CDCLIENTE, CDFILIEMIT,"
+                       " CDSERIEENTR, NRNOTAFISC, DTLANCESTQ, VRNOTAFISC, CDTIPOOPER FROM LANCESTQ"
+                       " WHERE CDFILIAL = ? AND NRLANCESTQ = ?"),
+        {branch, number});
     if (!h.next())
         throw Error(QStringLiteral("no entry %1/%2").arg(branch, number));
     p.cdFilial = branch;
@@ -66,11 +68,12 @@ WritePlan storedPlan(QSqlDatabase &db, const QString &branch, const QString &num
     p.cdTipoOper = h.value(10).toString();
     p.idEstOnline = QStringLiteral("S");
     p.accepted = QStringLiteral("0");
-    QSqlQuery i = select(db,
-                         QStringLiteral("SELECT NRSEQUITEM, CDARVPROD, CDPRODUTO, CDPRODMOVI, QTLANCTOEST, VRTOTLANCTO,"
-                                        " CDALMOXARIFE, CDLOCALESTOQ, NRLOTEESTQ, NRSUBLOTE, CDFILIMOVI, DTLANCMOVI"
-                                        " FROM ITLANCESTQ WHERE CDFILIAL = ? AND NRLANCESTQ = ? ORDER BY NRSEQUITEM"),
-                         {branch, number});
+    QSqlQuery i =
+        select(db,
+               QStringLiteral("SELECT NRSEQUITEM, CDARVPROD, CDPRODUTO, CDPRODMOVI, QTLANCTOEST, VRTOTLANCTO,"
+                              " CDALMOXARIFE, CDLOCALESTOQ, NRLOTEESTQ, NRSUBLOTE, CDFILIMOVI, DTLANCMOVI"
+                              " FROM ITLANCESTQ WHERE CDFILIAL = ? AND NRLANCESTQ = ? ORDER BY NRSEQUITEM"),
+               {branch, number});
     while (i.next()) {
         PlannedItem it;
         it.nrSequItem = i.value(0).toString();
@@ -107,7 +110,8 @@ QStringList rowsOf(const RuleAnswer &a) {
 QStringList budgetRowsOf(const RuleAnswer &a) {
     QStringList out;
     for (const BudgetRow &b : a.budget)
-        out << QStringList{b.cdErro, b.cdObjeto, b.cdObjeto2, b.cdObjeto3, b.cdObjeto4, QString::number(b.cdObjeto5)}
+        out << QStringList{b.cdErro,    b.cdObjeto,  b.cdObjeto2,
+                           b.cdObjeto3, b.cdObjeto4, QString::number(b.cdObjeto5)}
                    .join(u'|');
     return out;
 }
@@ -157,16 +161,16 @@ private slots:
     void order();
     void settledInstallment_data();
     void settledInstallment();
+    void demoEntries_data();
+    void demoEntries();
 
 private:
     // Runs one case in a transaction that is rolled back, after `setup`.
-    template <typename F>
-    void inTransaction(QSqlDatabase &db, const QStringList &setup, F &&run);
+    template <typename F> void inTransaction(QSqlDatabase &db, const QStringList &setup, F &&run);
     test::DbEngines m_engines;
 };
 
-template <typename F>
-void TstWriteRules::inTransaction(QSqlDatabase &db, const QStringList &setup, F &&run) {
+template <typename F> void TstWriteRules::inTransaction(QSqlDatabase &db, const QStringList &setup, F &&run) {
     QVERIFY(db.transaction());
     const auto rollback = qScopeGuard([&] { db.rollback(); });
     for (const QString &sql : setup) {
@@ -270,8 +274,7 @@ void TstWriteRules::rules_data() {
             copyOf([](WritePlan &p) { p.cdSerieEntr = QStringLiteral("U"); }), {});
         row("document of another party", doc, "0001/0000000001", {},
             copyOf([](WritePlan &p) { p.partyCode = QStringLiteral("F00001"); }), {});
-        row("document of another party kind", doc, "0001/0000000001", {},
-            copyOf([](WritePlan &p) {
+        row("document of another party kind", doc, "0001/0000000001", {}, copyOf([](WritePlan &p) {
                 p.idOrigDestNf = QStringLiteral("C");
                 p.partyCode = QStringLiteral("F00002");
             }),
@@ -338,7 +341,9 @@ void TstWriteRules::rules_data() {
             {"Almox_Erro|010201|1021", "Local_Erro|010203|1023"});
         row("blank codes where not used", places, "0002/0000000029", {}, none, {});
         row("blank codes sent empty", places, "0002/0000000029", {},
-            [](WritePlan &p) { p.items[0].position.cdAlmoxarife = p.items[0].position.cdLocalEstoq = QString(); },
+            [](WritePlan &p) {
+                p.items[0].position.cdAlmoxarife = p.items[0].position.cdLocalEstoq = QString();
+            },
             {});
         row("unknown warehouse", places, "0001/0000000001", {},
             [](WritePlan &p) { p.items[1].position.cdAlmoxarife = QStringLiteral("000009"); },
@@ -384,12 +389,14 @@ void TstWriteRules::negativeStock_data() {
     };
     const QString lot201 = QStringLiteral("LIB00200_3|010102|1012");
     for (const QString &engine : test::engineNames()) {
-        const auto row = [&](const char *name, const char *entry, bool deletion, Tweak tweak, QStringList rows) {
+        const auto row = [&](const char *name, const char *entry, bool deletion, Tweak tweak,
+                             QStringList rows) {
             QTest::newRow(qPrintable(engine + u':' + QLatin1String(name)))
                 << engine << QString::fromLatin1(entry) << deletion << tweak << rows;
         };
         row("deletion below zero", "0001/0000000034", true, none, {lot201});
-        row("accepted where the branch forbids it", "0001/0000000034", true, accepting("#LIB00200_3#"), {lot201});
+        row("accepted where the branch forbids it", "0001/0000000034", true, accepting("#LIB00200_3#"),
+            {lot201});
         row("deletion down to zero", "0001/0000000001", true, none, {});
         row("refused where the branch permits it", "0002/0000000029", true, none, {lot201});
         row("deletion accepted", "0002/0000000029", true, accepting("#LIB00200_3#"), {});
@@ -406,7 +413,8 @@ void TstWriteRules::negativeStock_data() {
         const Tweak moved = [](WritePlan &p) {
             const PositionKey old = p.items[0].position;
             p.items[0].position.nrLoteEstq = QStringLiteral("L261105");
-            p.moves = {{old, p.items[0].cdArvProd, -10, -75.4}, {p.items[0].position, p.items[0].cdArvProd, 10, 75.4}};
+            p.moves = {{old, p.items[0].cdArvProd, -10, -75.4},
+                       {p.items[0].position, p.items[0].cdArvProd, 10, 75.4}};
         };
         row("edit moving the item away", "0001/0000000034", false, moved, {lot201});
         const Tweak movedAccepted = [moved](WritePlan &p) {
@@ -431,7 +439,10 @@ void TstWriteRules::negativeStock_data() {
             },
             {lot201, "LIB00200_3|010103|1013", "LIB00200_3|010101|1011"});
         row("only gains", "0001/0000000034", false,
-            [](WritePlan &p) { p.moves = {{p.items[0].position, p.items[0].cdArvProd, 5, 37.7}}; }, {});
+            [](WritePlan &p) {
+                p.moves = {{p.items[0].position, p.items[0].cdArvProd, 5, 37.7}};
+            },
+            {});
     }
 }
 
@@ -476,27 +487,30 @@ void TstWriteRules::budgets_data() {
         row("consumption reaches its alert", "0001/0000000001", asNew(0, {item(rice, 400)}),
             {"ORC3|0001|C|12|2026|81.15"});
         row("consumption below its alert", "0001/0000000001", asNew(0, {item(rice, 100)}), {});
-        row("expense exceeded", "0001/0000000001", asNew(0, {item(soap, 300)}), {"ORC2|0001|D|12|2026|101.22"});
+        row("expense exceeded", "0001/0000000001", asNew(0, {item(soap, 300)}),
+            {"ORC2|0001|D|12|2026|101.22"});
         row("expense reaches its alert", "0001/0000000001", asNew(0, {item(soap, 10)}),
             {"ORC4|0001|D|12|2026|95.42"});
         row("both budgets", "0001/0000000001", asNew(0, {item(soap, 10), item(rice, 200), item(rice, 200)}),
             {"ORC3|0001|C|12|2026|81.15", "ORC4|0001|D|12|2026|95.42"});
-        row("exactly the budget", "0001/0000000001", asNew(0, {item(soap, 239.1)}), {"ORC4|0001|D|12|2026|100"});
+        row("exactly the budget", "0001/0000000001", asNew(0, {item(soap, 239.1)}),
+            {"ORC4|0001|D|12|2026|100"});
         row("month without budget", "0001/0000000001", asNew(40, {item(rice, 50000)}), {});
         row("product without budget", "0001/0000000001",
-            asNew(0, {item(newItem("01", "1000", 0, kPlace1), 500), item(newItem("099999", "9999", 0, kPlace1), 500),
+            asNew(0, {item(newItem("01", "1000", 0, kPlace1), 500),
+                      item(newItem("099999", "9999", 0, kPlace1), 500),
                       item(newItem("030103", "3013", 0, kPlace1), 0)}),
             {});
-        row("other branch", "0002/0000000001",
-            asNew(0, {item(newItem("010101", "1011", 0, kPlace2), 200)}), {"ORC1|0002|C|12|2026|100.12"});
+        row("other branch", "0002/0000000001", asNew(0, {item(newItem("010101", "1011", 0, kPlace2), 200)}),
+            {"ORC1|0002|C|12|2026|100.12"});
         // An edit counts its own stored use once: unchanged, it only warns.
         row("edit unchanged", "0001/0000000001", [](WritePlan &) {}, {"ORC4|0001|D|12|2026|95.22"});
         row("edit raising the use", "0001/0000000001", [](WritePlan &p) { p.items[0].vrTotal = 1500; },
             {"ORC2|0001|D|12|2026|100.68"});
-        row("edit lowering the use", "0001/0000000001",
-            [](WritePlan &p) { p.items[0].vrTotal = 1000; }, {"ORC4|0001|D|12|2026|90.68"});
-        row("edit into another month", "0001/0000000001",
-            [](WritePlan &p) { p.dtLancEstq = day(-1); }, {"ORC1|0001|C|11|2026|101.25"});
+        row("edit lowering the use", "0001/0000000001", [](WritePlan &p) { p.items[0].vrTotal = 1000; },
+            {"ORC4|0001|D|12|2026|90.68"});
+        row("edit into another month", "0001/0000000001", [](WritePlan &p) { p.dtLancEstq = day(-1); },
+            {"ORC1|0001|C|11|2026|101.25"});
     }
 }
 
@@ -538,10 +552,10 @@ void TstWriteRules::order() {
         plan.moves = {{{"0001", "1012", "000001", "000101", "L261201", "0001"}, "010102", -10, 0}};
         RuleAnswer answer;
         checkConfirmRules(ctx, plan, answer);
-        QCOMPARE(rowsOf(answer), (QStringList{"EST11000_1|000004552|0000000001",
-                                              "LIB00200_2|0001|" + dayText(-10), "INDICEFIN|000001|" + dayText(-29),
-                                              "EST11000_4|030103|3013", "Almox_Erro|010201|1021",
-                                              "Local_Erro|010203|1023", "LIB00200_3|010102|1012"}));
+        QCOMPARE(rowsOf(answer),
+                 (QStringList{"EST11000_1|000004552|0000000001", "LIB00200_2|0001|" + dayText(-10),
+                              "INDICEFIN|000001|" + dayText(-29), "EST11000_4|030103|3013",
+                              "Almox_Erro|010201|1021", "Local_Erro|010203|1023", "LIB00200_3|010102|1012"}));
         QCOMPARE(budgetRowsOf(answer), QStringList{"ORC3|0001|C|11|2026|94.33"});
         QVERIFY(answer.refused());
 
@@ -550,16 +564,9 @@ void TstWriteRules::order() {
         gone.dtEvolIni = day(-12);
         gone.dtEvolFim = day(-1);
         checkDeleteRules(ctx, gone, deletion);
-        QCOMPARE(rowsOf(deletion), (QStringList{"LIB00200_2|0002|" + dayText(-12), "LIB00200_4|0002|0000000001",
-                                                "LIB00200_3|010102|1012"}));
+        QCOMPARE(rowsOf(deletion), (QStringList{"LIB00200_2|0002|" + dayText(-12),
+                                                "LIB00200_4|0002|0000000001", "LIB00200_3|010102|1012"}));
         QVERIFY(deletion.budget.isEmpty());
-
-        // A clean entry passes every rule.
-        RuleAnswer clean;
-        WritePlan ok = storedPlan(db, QStringLiteral("0001"), QStringLiteral("0000000030"));
-        ok.dtEvolIni = ok.dtEvolFim = ok.dtLancEstq;
-        checkConfirmRules(ctx, ok, clean);
-        QVERIFY2(!clean.refused(), qPrintable(rowsOf(clean).join(u", ") + budgetRowsOf(clean).join(u", ")));
     });
 }
 
@@ -577,12 +584,14 @@ void TstWriteRules::settledInstallment_data() {
         row("entry with a settled installment",
             "DELETE FROM LANCESTQ WHERE CDFILIAL = '0001' AND NRLANCESTQ = '0000000002'", true);
         row("settled installment alone",
-            "DELETE FROM CONTAPAGAR WHERE CDFILIAL = '0001' AND NRLANCTONF = '0000000002' AND NRSEQVENPAG = '01'",
+            "DELETE FROM CONTAPAGAR WHERE CDFILIAL = '0001' AND NRLANCTONF = '0000000002' AND NRSEQVENPAG = "
+            "'01'",
             true);
         row("entry with open installments",
             "DELETE FROM LANCESTQ WHERE CDFILIAL = '0001' AND NRLANCESTQ = '0000000001'", false);
-        row("open installment", "DELETE FROM CONTAPAGAR WHERE CDFILIAL = '0001' AND NRLANCTONF = '0000000002'"
-                                " AND NRSEQVENPAG = '02'",
+        row("open installment",
+            "DELETE FROM CONTAPAGAR WHERE CDFILIAL = '0001' AND NRLANCTONF = '0000000002'"
+            " AND NRSEQVENPAG = '02'",
             false);
     }
 }
@@ -605,6 +614,69 @@ void TstWriteRules::settledInstallment() {
         QVERIFY2(row, qPrintable(q.lastError().text()));
         QCOMPARE(row->cdErro, QStringLiteral("ORA-20501"));
         QCOMPARE(row->cdObjeto, QStringLiteral("Lançamento com parcela baixada não pode ser excluído."));
+    });
+}
+
+// The demo entries that show each code, confirmed or deleted unchanged with
+// the stock window the screen sends: from the entry's day to the later of it
+// and the branch's processing date.
+void TstWriteRules::demoEntries_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("deletion");
+    QTest::addColumn<QString>("accepted");
+    QTest::addColumn<QStringList>("codes");
+    for (const QString &engine : test::engineNames()) {
+        const auto row = [&](const char *entry, bool deletion, const char *accepted, QStringList codes) {
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1:%2 %3")
+                               .arg(engine, QLatin1String(entry), deletion ? u"deleted" : u"confirmed")))
+                << engine << QString::fromLatin1(entry) << deletion << QString::fromLatin1(accepted) << codes;
+        };
+        row("0001/0000000033", false, "0", {"EST11000_1"});
+        row("0002/0000000025", false, "0", {"LIB00200_4", "EST11000_2"});
+        row("0001/0000000035", false, "0", {"EST11000_4", "Almox_Erro", "Local_Erro"});
+        row("0001/0000000028", false, "0", {"LIB00200_2"});
+        row("0001/0000000036", false, "0", {"LIB00200_2", "INDICEFIN"});
+        row("0001/0000000034", true, "0", {"LIB00200_3"});
+        row("0001/0000000034", true, "#LIB00200_3#", {"LIB00200_3"});
+        row("0002/0000000029", true, "0", {"LIB00200_4", "LIB00200_3"});
+        row("0002/0000000029", true, "#LIB00200_3#", {"LIB00200_4"});
+        row("0001/0000000030", false, "0", {});
+        row("0001/0000000002", true, "0", {}); // refused by the database only
+    }
+}
+
+void TstWriteRules::demoEntries() {
+    QFETCH(QString, engine);
+    QFETCH(QString, entry);
+    QFETCH(bool, deletion);
+    QFETCH(QString, accepted);
+    QFETCH(QStringList, codes);
+    ENGINE_DB(db, m_engines, engine, true);
+    inTransaction(db, {}, [&](CallContext &ctx) {
+        const QString branch = entry.section(u'/', 0, 0), number = entry.section(u'/', 1, 1);
+        WritePlan plan = deletion ? deletionPlan(db, branch, number) : storedPlan(db, branch, number);
+        QSqlQuery q = select(db,
+                             QStringLiteral("SELECT DTPROCESSA FROM PARAMESTOQUE WHERE CDFILIAL = ?"
+                                            " AND IDENTRSAIDOP = 'E' AND CDTIPOOPER = '10'"),
+                             {branch});
+        QVERIFY(q.next());
+        plan.dtEvolIni = plan.dtLancEstq;
+        plan.dtEvolFim = std::max(plan.dtLancEstq, q.value(0).toDateTime());
+        plan.accepted = accepted;
+        RuleAnswer answer;
+        if (deletion)
+            checkDeleteRules(ctx, plan, answer);
+        else
+            checkConfirmRules(ctx, plan, answer);
+        QStringList found;
+        for (const ErrorRow &e : answer.errors)
+            if (!found.contains(e.cdErro))
+                found << e.cdErro;
+        QCOMPARE(found, codes);
+        QVERIFY(std::none_of(answer.budget.cbegin(), answer.budget.cend(),
+                             [](const BudgetRow &b) { return b.refusal(); }));
     });
 }
 

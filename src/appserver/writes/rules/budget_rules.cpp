@@ -14,21 +14,22 @@ namespace {
 
 constexpr double kTolerance = 1e-6;
 
-// What the stored entry already counts in the month of `date` (an edit
+// What the stored entry already counts in `month` (an edit
 // replaces it); nothing for a new entry or one stored in another month.
 QHash<QString, double> storedUse(CallContext &ctx, const WritePlan &plan, const QDate &month) {
     QHash<QString, double> use;
     if (plan.isNew)
         return use;
     const QDateTime from(QDate(month.year(), month.month(), 1), QTime(0, 0));
-    Statement q = ctx.run(QStringLiteral("SELECT P.IDTPORCAMENTO, SUM(I.VRTOTLANCTO) FROM LANCESTQ L"
-                                         " JOIN ITLANCESTQ I ON I.CDFILIAL = L.CDFILIAL AND I.NRLANCESTQ = L.NRLANCESTQ"
-                                         " JOIN PRODUTO P ON P.CDPRODUTO = I.CDPRODUTO"
-                                         " WHERE L.CDFILIAL = ? AND L.NRLANCESTQ = ? AND L.CDFILIMOVI = ?"
-                                         " AND L.DTLANCESTQ >= ? AND L.DTLANCESTQ < ? AND P.IDTPORCAMENTO IS NOT NULL"
-                                         " GROUP BY P.IDTPORCAMENTO"),
-                          {textValue(plan.cdFilial.trimmed()), textValue(plan.nrLancEstq.trimmed()),
-                           textValue(plan.cdFiliMovi.trimmed()), from, from.addMonths(1)});
+    Statement q =
+        ctx.run(QStringLiteral("SELECT P.IDTPORCAMENTO, SUM(I.VRTOTLANCTO) FROM LANCESTQ L"
+                               " JOIN ITLANCESTQ I ON I.CDFILIAL = L.CDFILIAL AND I.NRLANCESTQ = L.NRLANCESTQ"
+                               " JOIN PRODUTO P ON P.CDPRODUTO = I.CDPRODUTO"
+                               " WHERE L.CDFILIAL = ? AND L.NRLANCESTQ = ? AND L.CDFILIMOVI = ?"
+                               " AND L.DTLANCESTQ >= ? AND L.DTLANCESTQ < ? AND P.IDTPORCAMENTO IS NOT NULL"
+                               " GROUP BY P.IDTPORCAMENTO"),
+                {textValue(plan.cdFilial.trimmed()), textValue(plan.nrLancEstq.trimmed()),
+                 textValue(plan.cdFiliMovi.trimmed()), from, from.addMonths(1)});
     while (q.next())
         use.insert(q.value(0).toString().trimmed(), q.value(1).toDouble());
     return use;
@@ -44,8 +45,9 @@ QHash<QString, double> budgetUse(CallContext &ctx, const QList<PlannedItem> &ite
     forEachChunk(ctx,
                  QStringLiteral("SELECT CDPRODUTO, IDTPORCAMENTO FROM PRODUTO WHERE IDTPORCAMENTO IS NOT NULL"
                                 " AND CDPRODUTO IN (%1)"),
-                 {}, distinctValues(products),
-                 [&](Statement &q) { kindOf.insert(q.value(0).toString(), q.value(1).toString().trimmed()); });
+                 {}, distinctValues(products), [&](Statement &q) {
+                     kindOf.insert(q.value(0).toString(), q.value(1).toString().trimmed());
+                 });
     QHash<QString, double> use;
     for (const PlannedItem &i : items) {
         const auto kind = kindOf.constFind(i.cdProduto);

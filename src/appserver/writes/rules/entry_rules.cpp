@@ -40,10 +40,11 @@ void checkDocumentRegistered(CallContext &ctx, const WritePlan &plan, RuleAnswer
         binds << textValue(series);
     }
     binds << textValue(plan.nrLancEstq.trimmed());
-    Statement q = ctx.run(QStringLiteral("SELECT MIN(NRLANCESTQ) FROM LANCESTQ WHERE CDFILIAL = ? AND NRNOTAFISC = ?"
-                                         " AND IDORIGDESTNF = ? AND %1 = ? AND %2 AND NRLANCESTQ <> ?")
-                              .arg(party, seriesTest),
-                          binds);
+    Statement q =
+        ctx.run(QStringLiteral("SELECT MIN(NRLANCESTQ) FROM LANCESTQ WHERE CDFILIAL = ? AND NRNOTAFISC = ?"
+                               " AND IDORIGDESTNF = ? AND %1 = ? AND %2 AND NRLANCESTQ <> ?")
+                    .arg(party, seriesTest),
+                binds);
     if (q.next() && !q.value(0).isNull())
         answer.errors.append({QStringLiteral("EST11000_1"), number, q.value(0).toString()});
 }
@@ -67,9 +68,10 @@ void checkClosedDay(CallContext &ctx, const WritePlan &plan, RuleAnswer &answer)
     }
     if (ranges.isEmpty())
         return;
-    Statement q = ctx.run(QStringLiteral("SELECT MIN(DTFECHAMENTO) FROM FECHAMENTO WHERE CDFILIAL = ? AND (%1)")
-                              .arg(ranges.join(QStringLiteral(" OR "))),
-                          binds);
+    Statement q =
+        ctx.run(QStringLiteral("SELECT MIN(DTFECHAMENTO) FROM FECHAMENTO WHERE CDFILIAL = ? AND (%1)")
+                    .arg(ranges.join(QStringLiteral(" OR "))),
+                binds);
     if (q.next() && !q.value(0).isNull())
         answer.errors.append(
             {QStringLiteral("LIB00200_2"), plan.cdFiliMovi.trimmed(), dayText(q.value(0).toDateTime())});
@@ -80,7 +82,8 @@ void checkPendingInventory(CallContext &ctx, const WritePlan &plan, RuleAnswer &
         QStringLiteral("SELECT MIN(NRINVENTARIO) FROM INVENTARIO WHERE CDFILIAL = ? AND IDSITUINVENT = 'P'"),
         {textValue(plan.cdFiliMovi.trimmed())});
     if (q.next() && !q.value(0).isNull())
-        answer.errors.append({QStringLiteral("LIB00200_4"), plan.cdFiliMovi.trimmed(), q.value(0).toString()});
+        answer.errors.append(
+            {QStringLiteral("LIB00200_4"), plan.cdFiliMovi.trimmed(), q.value(0).toString()});
 }
 
 // The index the company's personalisation names must have a value from the
@@ -92,8 +95,7 @@ void checkFinancialIndex(CallContext &ctx, const WritePlan &plan, RuleAnswer &an
                                          " WHERE F.CDFILIAL = ? AND P.CDINDICEFIN IS NOT NULL"),
                           {nextDayStart(plan.dtLancEstq), textValue(plan.cdFilial.trimmed())});
     if (q.next() && q.value(1).toLongLong() == 0)
-        answer.errors.append(
-            {QStringLiteral("INDICEFIN"), q.value(0).toString(), dayText(plan.dtLancEstq)});
+        answer.errors.append({QStringLiteral("INDICEFIN"), q.value(0).toString(), dayText(plan.dtLancEstq)});
 }
 
 } // namespace est::appserver

@@ -43,7 +43,8 @@ void checkStockPlaces(CallContext &ctx, const WritePlan &plan, RuleAnswer &answe
     warehouses = distinctValues(warehouses);
     QSet<QString> known;
     forEachChunk(
-        ctx, QStringLiteral("SELECT CDALMOXARIFE FROM ALMOXARIFADO WHERE CDFILIAL = ? AND CDALMOXARIFE IN (%1)"),
+        ctx,
+        QStringLiteral("SELECT CDALMOXARIFE FROM ALMOXARIFADO WHERE CDFILIAL = ? AND CDALMOXARIFE IN (%1)"),
         branch, warehouses, [&](Statement &q) { known.insert(q.value(0).toString().trimmed()); });
     // Locations keyed by warehouse and code; a unit separator cannot occur in either.
     const auto placeKey = [](const QString &w, const QString &l) {
@@ -53,11 +54,13 @@ void checkStockPlaces(CallContext &ctx, const WritePlan &plan, RuleAnswer &answe
     forEachChunk(ctx,
                  QStringLiteral("SELECT CDALMOXARIFE, CDLOCALESTOQ FROM LOCALESTOQUE WHERE CDFILIAL = ?"
                                 " AND CDALMOXARIFE IN (%1)"),
-                 branch, warehouses,
-                 [&](Statement &q) { locations.insert(placeKey(q.value(0).toString(), q.value(1).toString())); });
+                 branch, warehouses, [&](Statement &q) {
+                     locations.insert(placeKey(q.value(0).toString(), q.value(1).toString()));
+                 });
     for (const PlannedItem &item : plan.items) {
         const PositionKey &p = item.position;
-        if (!known.contains(p.cdAlmoxarife.trimmed()) || (setup.usesWarehouses && isBlankCode(p.cdAlmoxarife)))
+        if (!known.contains(p.cdAlmoxarife.trimmed()) ||
+            (setup.usesWarehouses && isBlankCode(p.cdAlmoxarife)))
             answer.errors.append(itemRow(QStringLiteral("Almox_Erro"), item));
         else if (!locations.contains(placeKey(p.cdAlmoxarife, p.cdLocalEstoq)) ||
                  (setup.usesLocations && isBlankCode(p.cdLocalEstoq)))

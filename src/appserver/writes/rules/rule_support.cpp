@@ -9,6 +9,15 @@ namespace {
 // Well under every engine's limit on IN lists and bound values.
 constexpr qsizetype kChunk = 500;
 
+// A chunk is padded to one of a few sizes by repeating its last value, so the
+// connection keeps a few prepared texts per query instead of one per length.
+qsizetype paddedSize(qsizetype n) {
+    for (qsizetype size : {qsizetype(8), qsizetype(64)})
+        if (n <= size)
+            return size;
+    return kChunk;
+}
+
 } // namespace
 
 QStringList distinctValues(const QStringList &values) {
@@ -27,10 +36,11 @@ void forEachChunk(CallContext &ctx, const QString &sql, const QVariantList &befo
                   const std::function<void(Statement &)> &row) {
     for (qsizetype i = 0; i < values.size(); i += kChunk) {
         const qsizetype n = std::min(kChunk, values.size() - i);
+        const qsizetype size = paddedSize(n);
         QVariantList binds = before;
-        for (qsizetype k = 0; k < n; ++k)
-            binds << textValue(values[i + k]);
-        Statement q = ctx.run(sql.arg(placeholders(n)), binds, n == kChunk || i == 0);
+        for (qsizetype k = 0; k < size; ++k)
+            binds << textValue(values[i + std::min(k, n - 1)]);
+        Statement q = ctx.run(sql.arg(placeholders(size)), binds);
         while (q.next())
             row(q);
     }
@@ -44,12 +54,14 @@ QSet<QString> selectSet(CallContext &ctx, const QString &sql, const QVariantList
 }
 
 StockSetup stockSetup(CallContext &ctx, const WritePlan &plan) {
-    const QString type = plan.cdTipoOper.trimmed().isEmpty() ? QStringLiteral("10") : plan.cdTipoOper.trimmed();
+    const QString type =
+        plan.cdTipoOper.trimmed().isEmpty() ? QStringLiteral("10") : plan.cdTipoOper.trimmed();
     // The entry's own operation type first, the screen's entry row else.
-    Statement q = ctx.run(QStringLiteral("SELECT IDPERMESTNEG, IDUTILALMOX, IDUTILLCESTQ FROM PARAMESTOQUE"
-                                         " WHERE CDFILIAL = ? AND IDENTRSAIDOP = 'E' AND CDTIPOOPER IN (?, '10')"
-                                         " ORDER BY CASE WHEN CDTIPOOPER = ? THEN 0 ELSE 1 END"),
-                          {textValue(plan.cdFiliMovi.trimmed()), textValue(type), textValue(type)});
+    Statement q =
+        ctx.run(QStringLiteral("SELECT IDPERMESTNEG, IDUTILALMOX, IDUTILLCESTQ FROM PARAMESTOQUE"
+                               " WHERE CDFILIAL = ? AND IDENTRSAIDOP = 'E' AND CDTIPOOPER IN (?, '10')"
+                               " ORDER BY CASE WHEN CDTIPOOPER = ? THEN 0 ELSE 1 END"),
+                {textValue(plan.cdFiliMovi.trimmed()), textValue(type), textValue(type)});
     StockSetup s;
     if (q.next()) {
         const auto yes = [&](int i) { return q.value(i).toString().trimmed() == QLatin1String("S"); };

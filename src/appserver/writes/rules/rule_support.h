@@ -14,8 +14,8 @@ namespace est::appserver::rules {
 QStringList distinctValues(const QStringList &values);
 
 // Runs sql once per chunk of values; "%1" in sql becomes the chunk's
-// placeholders and the chunk's values are bound after `before`. Full chunks
-// share one prepared text.
+// placeholders and the chunk's values are bound after `before` (padded to a
+// few fixed lengths with its last value, which an IN list does not mind).
 void forEachChunk(CallContext &ctx, const QString &sql, const QVariantList &before, const QStringList &values,
                   const std::function<void(Statement &)> &row);
 

@@ -22,7 +22,7 @@ void checkPendingInventory(CallContext &ctx, const WritePlan &plan, RuleAnswer &
 void checkFinancialIndex(CallContext &ctx, const WritePlan &plan, RuleAnswer &answer);     // INDICEFIN
 
 // Item rules (one row per item concerned, in the plan's item order).
-void checkInactiveProducts(CallContext &ctx, const WritePlan &plan, RuleAnswer &answer); // EST11000_2
+void checkInactiveProducts(CallContext &ctx, const WritePlan &plan, RuleAnswer &answer);  // EST11000_2
 void checkStocklessProducts(CallContext &ctx, const WritePlan &plan, RuleAnswer &answer); // EST11000_4
 void checkStockPlaces(CallContext &ctx, const WritePlan &plan, RuleAnswer &answer); // Almox_Erro, Local_Erro
 void checkNegativeStock(CallContext &ctx, const WritePlan &plan, RuleAnswer &answer); // LIB00200_3

@@ -36,14 +36,19 @@ QList<const PlannedMove *> negativeMoves(CallContext &ctx, const WritePlan &plan
         for (const PlannedMove *m : it.value())
             products << m->position.cdProduto.trimmed();
         QHash<QString, double> stock;
-        forEachChunk(ctx,
-                     QStringLiteral("SELECT CDPRODUTO, CDALMOXARIFE, CDLOCALESTOQ, NRLOTEESTQ, NRSUBLOTE, QTESTOQUE"
-                                    " FROM POSESTOQUE WHERE CDFILIAL = ? AND CDPRODUTO IN (%1)"),
-                     {textValue(it.key())}, distinctValues(products), [&](Statement &q) {
-                         const PositionKey p{it.key(),           q.value(0).toString(), q.value(1).toString(),
-                                             q.value(2).toString(), q.value(3).toString(), q.value(4).toString()};
-                         stock.insert(positionKey(p), q.value(5).toDouble());
-                     });
+        forEachChunk(
+            ctx,
+            QStringLiteral("SELECT CDPRODUTO, CDALMOXARIFE, CDLOCALESTOQ, NRLOTEESTQ, NRSUBLOTE, QTESTOQUE"
+                           " FROM POSESTOQUE WHERE CDFILIAL = ? AND CDPRODUTO IN (%1)"),
+            {textValue(it.key())}, distinctValues(products), [&](Statement &q) {
+                const PositionKey p{it.key(),
+                                    q.value(0).toString(),
+                                    q.value(1).toString(),
+                                    q.value(2).toString(),
+                                    q.value(3).toString(),
+                                    q.value(4).toString()};
+                stock.insert(positionKey(p), q.value(5).toDouble());
+            });
         // Moves of one position add up (the plan should hold one per position).
         QHash<QString, double> after;
         for (const PlannedMove *m : it.value()) {
@@ -64,7 +69,8 @@ QList<const PlannedMove *> negativeMoves(CallContext &ctx, const WritePlan &plan
 } // namespace
 
 bool acceptsNegativeStock(const QString &accepted) {
-    return accepted.trimmed() == u"-1" || accepted.contains(QLatin1String("#LIB00200_3#"), Qt::CaseInsensitive);
+    return accepted.trimmed() == u"-1" ||
+           accepted.contains(QLatin1String("#LIB00200_3#"), Qt::CaseInsensitive);
 }
 
 // One row per item of a position concerned: the plan's items at it, and the
