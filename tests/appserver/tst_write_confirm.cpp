@@ -265,7 +265,10 @@ void TstWriteConfirm::concurrentEdits() {
 
 void TstWriteConfirm::concurrentNewEntries() {
     WRITE_SESSION(s);
-    constexpr int kClients = 4;
+    // Half the clients go through a second server of the same database.
+    const SecondServer second(*s.server);
+    QVERIFY(second.isRunning());
+    constexpr int kClients = 6;
     QStringList numbers(kClients);
     QStringList failures(kClients);
     QAtomicInt ready = 0;
@@ -274,7 +277,10 @@ void TstWriteConfirm::concurrentNewEntries() {
         threads << QThread::create([&, i] {
             try {
                 TNetConnection net;
-                s.server->attach(net, kEntr);
+                if (i % 2)
+                    second.attach(net);
+                else
+                    s.server->attach(net, kEntr);
                 ready.fetchAndAddOrdered(1);
                 while (ready.loadAcquire() < kClients)
                     QThread::yieldCurrentThread();

@@ -15,6 +15,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QHash>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QUuid>
 #include <memory>
 
@@ -187,6 +189,45 @@ inline QList<RemoteArg> deleteArgs(const QString &branch, const QString &number,
             RemoteArg::string(nf),     RemoteArg::string(QStringLiteral("N")), RemoteArg::date(QDateTime(), true),
             RemoteArg::date(QDateTime(), true), RemoteArg::string(accepted, true)};
 }
+
+// A second est-appserver on the database of another one: two servers of one database.
+class SecondServer {
+public:
+    explicit SecondServer(const test::AppServerProcess &first) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("EST_DB_PASSWORD"), first.database().password());
+        m_process.setProcessEnvironment(env);
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.start(test::AppServerProcess::programPath(),
+                        {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--db"),
+                         first.database().url()});
+        while (m_port == 0 && m_process.waitForReadyRead(20000))
+            while (m_process.canReadLine()) {
+                const QByteArray line = m_process.readLine().trimmed();
+                if (line.startsWith("LISTENING "))
+                    m_port = quint16(line.mid(10).toUInt());
+            }
+    }
+    ~SecondServer() {
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+    }
+    bool isRunning() const { return m_port != 0; }
+    void attach(TNetConnection &c) const {
+        c.setServerName(kEntr);
+        const quint16 port = m_port;
+        c.BeforeConnect = [port](TNetConnection &n) {
+            n.setHost(QStringLiteral("127.0.0.1"));
+            n.setPort(port);
+        };
+        c.open();
+    }
+
+private:
+    QProcess m_process;
+    quint16 m_port = 0;
+};
 
 // A server of its own (writes change the database) and a direct connection to its database.
 struct WriteSession {

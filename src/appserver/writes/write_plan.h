@@ -26,9 +26,9 @@ enum class WriteKind { Confirm, Delete };
 struct PositionKey {
     QString cdFilial; // the moving branch (CDFILIMOVI)
     QString cdProduto; // the stock product (CDPRODMOVI, else CDPRODUTO)
-    QString cdAlmoxarife;
+    QString cdAlmoxarife; // " " (a blank): none, as POSESTOQUE keeps it
     QString cdLocalEstoq;
-    QString nrLoteEstq; // "" when the product keeps no lots
+    QString nrLoteEstq; // as stored: " " (a blank) when the product keeps no lots
     QString nrSubLote;
     friend bool operator==(const PositionKey &, const PositionKey &) = default;
 };
