@@ -55,7 +55,9 @@ void print(const QString &name, double value, const char *unit, double baseline)
     std::fflush(stdout);
 }
 
-double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+double msSince(const QElapsedTimer &t) {
+    return double(t.nsecsElapsed()) / 1e6;
+}
 
 template <typename F> double bestOf(int runs, F f) {
     double best = 1e300;
@@ -69,8 +71,9 @@ template <typename F> double bestOf(int runs, F f) {
 }
 
 // Stock products of the demo that keep stock, with their tree codes.
-const QList<std::pair<QString, QString>> kProducts{
-    {"1011", "010101"}, {"1012", "010102"}, {"1021", "010201"}, {"2011", "020101"}, {"3011", "030101"}, {"3012", "030102"}};
+const QList<std::pair<QString, QString>> kProducts{{"1011", "010101"}, {"1012", "010102"},
+                                                   {"1021", "010201"}, {"2011", "020101"},
+                                                   {"3011", "030101"}, {"3012", "030102"}};
 
 class Server {
 public:
@@ -80,7 +83,8 @@ public:
         m_process.setProcessEnvironment(env);
         m_process.setStandardErrorFile(QProcess::nullDevice());
         m_process.start(QStringLiteral(EST_APPSERVER_PATH),
-                        {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--db"), describe(db)});
+                        {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--db"),
+                         describe(db)});
         if (!m_process.waitForStarted(10000))
             throw Error(QStringLiteral("est-appserver não iniciou"));
         while (m_port == 0 && m_process.waitForReadyRead(60000)) {
@@ -142,7 +146,8 @@ struct ItemValues {
 
 ItemValues itemValues(const QString &lotPrefix, int i) {
     const auto &[product, tree] = kProducts[i % kProducts.size()];
-    return {product, tree, QStringLiteral("%1-%2").arg(lotPrefix).arg(i), double(1 + i % 7), 1.0 + (i % 13) * 0.25};
+    return {product, tree, QStringLiteral("%1-%2").arg(lotPrefix).arg(i), double(1 + i % 7),
+            1.0 + (i % 13) * 0.25};
 }
 
 // The screen's side of a confirmation: datasets filled, deltas sent, answer loaded.
@@ -156,7 +161,9 @@ QString confirmEntry(TNetConnection &net, int items, const QString &lotPrefix, c
     for (ClientDataSet *ds : {&header, &itens, &vencimentos})
         ds->createDataSet();
     header.append();
-    const auto h = [&](const char *f, const QString &v) { header.fieldByName(QLatin1String(f)).setAsString(v); };
+    const auto h = [&](const char *f, const QString &v) {
+        header.fieldByName(QLatin1String(f)).setAsString(v);
+    };
     h("CDFILIAL", QStringLiteral("0001"));
     h("CDFILIMOVI", QStringLiteral("0001"));
     h("NRLANCESTQ", kNovo);
@@ -173,7 +180,9 @@ QString confirmEntry(TNetConnection &net, int items, const QString &lotPrefix, c
     for (int i = 0; i < items; ++i) {
         const ItemValues v = itemValues(lotPrefix, i);
         itens.append();
-        const auto s = [&](const char *f, const QString &x) { itens.fieldByName(QLatin1String(f)).setAsString(x); };
+        const auto s = [&](const char *f, const QString &x) {
+            itens.fieldByName(QLatin1String(f)).setAsString(x);
+        };
         s("CDFILIAL", QStringLiteral("0001"));
         s("NRLANCESTQ", kNovo);
         s("NRSEQUITEM", QStringLiteral("%1").arg(i + 1, 4, 36, QLatin1Char('0')).toUpper());
@@ -205,7 +214,8 @@ QString confirmEntry(TNetConnection &net, int items, const QString &lotPrefix, c
     vencimentos.post();
 
     Packet key;
-    key.fields = {{QStringLiteral("CDFILIAL"), FieldKind::String, 4}, {QStringLiteral("NRLANCESTQ"), FieldKind::String, 10}};
+    key.fields = {{QStringLiteral("CDFILIAL"), FieldKind::String, 4},
+                  {QStringLiteral("NRLANCESTQ"), FieldKind::String, 10}};
     key.rows = {{QStringLiteral("0001"), kNovo}};
     QList<RemoteArg> args{RemoteArg::delta(header.delta(), true),
                           RemoteArg::delta(itens.delta(), true),
@@ -224,7 +234,8 @@ QString confirmEntry(TNetConnection &net, int items, const QString &lotPrefix, c
     CheckResultServ(r, true, 2);
     loaded.setData(CheckResultServText(r, true, 1));
     QString number;
-    const int code = errors.indexOf(QStringLiteral("CDERRO")), object = errors.indexOf(QStringLiteral("CDOBJETO"));
+    const int code = errors.indexOf(QStringLiteral("CDERRO")),
+              object = errors.indexOf(QStringLiteral("CDOBJETO"));
     for (const Row &row : errors.rows) {
         if (row.value(code).toString() == u"NRLANCESTQ")
             number = row.value(object).toString();
@@ -254,7 +265,8 @@ QSqlQuery prepared(QSqlDatabase &db, const QString &sql) {
 class BatchInsert {
 public:
     BatchInsert(QSqlDatabase &db, QString head, int columns, bool batched)
-        : m_db(db), m_head(std::move(head)), m_columns(columns), m_rows(batched ? std::max(1, 2000 / columns) : 1) {}
+        : m_db(db), m_head(std::move(head)), m_columns(columns),
+          m_rows(batched ? std::max(1, 2000 / columns) : 1) {}
     void add(const QVariantList &row) {
         m_pending << row;
         if (m_pending.size() / m_columns == m_rows)
@@ -293,34 +305,45 @@ void rawWrite(QSqlDatabase &db, int items, const QString &lotPrefix, int serial,
     if (!db.transaction())
         throw Error(QStringLiteral("transação direta falhou"));
     const QString nr = QStringLiteral("R%1").arg(serial, 9, 10, QLatin1Char('0'));
-    QSqlQuery number = prepared(db, QStringLiteral("UPDATE NUMERACAO SET NRULTIMO = NRULTIMO + 1 WHERE CDFILIAL = ? AND CDNUMERACAO = ?"));
-    QSqlQuery read = prepared(db, QStringLiteral("SELECT NRULTIMO FROM NUMERACAO WHERE CDFILIAL = ? AND CDNUMERACAO = ?"));
+    QSqlQuery number = prepared(
+        db, QStringLiteral(
+                "UPDATE NUMERACAO SET NRULTIMO = NRULTIMO + 1 WHERE CDFILIAL = ? AND CDNUMERACAO = ?"));
+    QSqlQuery read =
+        prepared(db, QStringLiteral("SELECT NRULTIMO FROM NUMERACAO WHERE CDFILIAL = ? AND CDNUMERACAO = ?"));
     for (const char *seq : {"NRLANCESTQ", "NRLANCTONF"}) {
         exec(number, {QStringLiteral("0001"), QLatin1String(seq)});
         exec(read, {QStringLiteral("0001"), QLatin1String(seq)});
         read.next();
         read.finish();
     }
-    QSqlQuery header = prepared(db, QStringLiteral("INSERT INTO LANCESTQ (CDFILIAL, NRLANCESTQ, DTLANCESTQ, NRNOTAFISC, CDSERIEENTR,"
-                                                   " NRLANCTONF, IDBLOQUEADO, IDENTRSAIDOP, CDTIPOOPER, CDFORNECED, CDFILIMOVI,"
-                                                   " IDORIGDESTNF, VRNOTAFISC) VALUES (?, ?, ?, ?, '1', ?, 'N', 'E', '10', 'F00002', '0001', 'F', ?)"));
+    QSqlQuery header = prepared(
+        db, QStringLiteral("INSERT INTO LANCESTQ (CDFILIAL, NRLANCESTQ, DTLANCESTQ, NRNOTAFISC, CDSERIEENTR,"
+                           " NRLANCTONF, IDBLOQUEADO, IDENTRSAIDOP, CDTIPOOPER, CDFORNECED, CDFILIMOVI,"
+                           " IDORIGDESTNF, VRNOTAFISC) VALUES (?, ?, ?, ?, '1', ?, 'N', 'E', '10', 'F00002', "
+                           "'0001', 'F', ?)"));
     exec(header, {QStringLiteral("0001"), nr, kDate, nr, nr, 0.0});
-    BatchInsert item(db,
-                     QStringLiteral("INSERT INTO ITLANCESTQ (CDFILIAL, NRLANCESTQ, NRSEQUITEM, CDARVPROD, CDPRODUTO, CDPRODMOVI,"
-                                    " QTTOTLANCTO, VRUNILANCTO, VRTOTLANCTO, QTLANCTOEST, VRLANCTOEST, NRLOTEESTQ,"
-                                    " CDALMOXARIFE, CDLOCALESTOQ, NRSUBLOTE, CDFILIMOVI) VALUES "),
-                     16, batched);
-    BatchInsert move(db,
-                     QStringLiteral("INSERT INTO MOVESTOQUE (CDFILIAL, NRLANCESTQ, NRSEQMOVI, NRSEQUITEM, CDPRODUTO, NRLOTEESTQ,"
-                                    " QTMOVIMENTO, VRMOVIMENTO, DTMOVIMENTO, DTREGISTRO, IDTPMOVI, CDFILIMOVI, CDALMOXARIFE,"
-                                    " CDLOCALESTOQ, NRSUBLOTE) VALUES "),
-                     15, batched);
-    QSqlQuery update = prepared(db, QStringLiteral("UPDATE POSESTOQUE SET QTESTOQUE = QTESTOQUE + ?, DTULTMOVI = ?"
-                                                   " WHERE CDFILIAL = '0001' AND CDPRODUTO = ? AND CDALMOXARIFE = '000001'"
-                                                   " AND CDLOCALESTOQ = '000101' AND NRLOTEESTQ = ? AND NRSUBLOTE = '0001'"));
-    QSqlQuery insert = prepared(db, QStringLiteral("INSERT INTO POSESTOQUE (CDFILIAL, CDPRODUTO, CDALMOXARIFE, CDLOCALESTOQ,"
-                                                   " NRLOTEESTQ, NRSUBLOTE, QTESTOQUE, VRCUSTOMED, DTULTMOVI)"
-                                                   " VALUES ('0001', ?, '000001', '000101', ?, '0001', ?, ?, ?)"));
+    BatchInsert item(
+        db,
+        QStringLiteral(
+            "INSERT INTO ITLANCESTQ (CDFILIAL, NRLANCESTQ, NRSEQUITEM, CDARVPROD, CDPRODUTO, CDPRODMOVI,"
+            " QTTOTLANCTO, VRUNILANCTO, VRTOTLANCTO, QTLANCTOEST, VRLANCTOEST, NRLOTEESTQ,"
+            " CDALMOXARIFE, CDLOCALESTOQ, NRSUBLOTE, CDFILIMOVI) VALUES "),
+        16, batched);
+    BatchInsert move(
+        db,
+        QStringLiteral(
+            "INSERT INTO MOVESTOQUE (CDFILIAL, NRLANCESTQ, NRSEQMOVI, NRSEQUITEM, CDPRODUTO, NRLOTEESTQ,"
+            " QTMOVIMENTO, VRMOVIMENTO, DTMOVIMENTO, DTREGISTRO, IDTPMOVI, CDFILIMOVI, CDALMOXARIFE,"
+            " CDLOCALESTOQ, NRSUBLOTE) VALUES "),
+        15, batched);
+    QSqlQuery update = prepared(
+        db, QStringLiteral("UPDATE POSESTOQUE SET QTESTOQUE = QTESTOQUE + ?, DTULTMOVI = ?"
+                           " WHERE CDFILIAL = '0001' AND CDPRODUTO = ? AND CDALMOXARIFE = '000001'"
+                           " AND CDLOCALESTOQ = '000101' AND NRLOTEESTQ = ? AND NRSUBLOTE = '0001'"));
+    QSqlQuery insert =
+        prepared(db, QStringLiteral("INSERT INTO POSESTOQUE (CDFILIAL, CDPRODUTO, CDALMOXARIFE, CDLOCALESTOQ,"
+                                    " NRLOTEESTQ, NRSUBLOTE, QTESTOQUE, VRCUSTOMED, DTULTMOVI)"
+                                    " VALUES ('0001', ?, '000001', '000101', ?, '0001', ?, ?, ?)"));
     const QDateTime now = QDateTime::currentDateTime();
     const QString b = QStringLiteral("0001"), w = QStringLiteral("000001"), l = QStringLiteral("000101"),
                   sub = QStringLiteral("0001"), e = QStringLiteral("E");
@@ -328,8 +351,8 @@ void rawWrite(QSqlDatabase &db, int items, const QString &lotPrefix, int serial,
     for (int i = 0; i < items; ++i) {
         const ItemValues v = itemValues(lotPrefix, i);
         const QString seq = QStringLiteral("%1").arg(i + 1, 4, 36, QLatin1Char('0')).toUpper();
-        item.add({b, nr, seq, v.tree, v.product, v.product, v.qty, v.unit, v.qty * v.unit, v.qty, v.qty * v.unit, v.lot, w,
-                  l, sub, b});
+        item.add({b, nr, seq, v.tree, v.product, v.product, v.qty, v.unit, v.qty * v.unit, v.qty,
+                  v.qty * v.unit, v.lot, w, l, sub, b});
         move.add({b, nr, i + 1, seq, v.product, v.lot, v.qty, v.qty * v.unit, kDate, now, e, b, w, l, sub});
         exec(update, {v.qty, kDate, v.product, v.lot});
         if (update.numRowsAffected() == 0)
@@ -338,10 +361,14 @@ void rawWrite(QSqlDatabase &db, int items, const QString &lotPrefix, int serial,
     }
     item.flush();
     move.flush();
-    QSqlQuery installment = prepared(db, QStringLiteral("INSERT INTO CONTAPAGAR (CDFILIAL, NRLANCTONF, NRSEQVENPAG, VRORIGPAG) VALUES (?, ?, '01', ?)"));
+    QSqlQuery installment = prepared(
+        db,
+        QStringLiteral(
+            "INSERT INTO CONTAPAGAR (CDFILIAL, NRLANCTONF, NRSEQVENPAG, VRORIGPAG) VALUES (?, ?, '01', ?)"));
     exec(installment, {QStringLiteral("0001"), nr, total});
-    QSqlQuery consumption = prepared(db, QStringLiteral("UPDATE CONSUMO SET VRREALIZADO = VRREALIZADO + ? WHERE CDFILIAL = '0001'"
-                                                        " AND NRANO = 2027 AND NRMES = 1 AND IDTPORCAMENTO = ?"));
+    QSqlQuery consumption =
+        prepared(db, QStringLiteral("UPDATE CONSUMO SET VRREALIZADO = VRREALIZADO + ? WHERE CDFILIAL = '0001'"
+                                    " AND NRANO = 2027 AND NRMES = 1 AND IDTPORCAMENTO = ?"));
     for (const char *kind : {"C", "D"})
         exec(consumption, {total / 2, QLatin1String(kind)});
     if (!db.commit())
@@ -372,15 +399,16 @@ void benchSizes(const QString &engine) {
             rawWrite(db, items, QStringLiteral("R%1").arg(serial), serial, true);
         });
         print(QStringLiteral("confirm_%1_%2_items").arg(engine).arg(items), measured, "ms", baseline);
-        print(QStringLiteral("confirm_%1_%2_items_vs_batched_raw").arg(engine).arg(items), measured, "ms", batched);
+        print(QStringLiteral("confirm_%1_%2_items_vs_batched_raw").arg(engine).arg(items), measured, "ms",
+              batched);
         if (items == 10) {
             perItem10 = measured * 1000 / items;
             perItem10Raw = baseline * 1000 / items;
         } else if (items == 10000) {
-            print(QStringLiteral("confirm_%1_per_item_10000_vs_10").arg(engine), measured * 1000 / items, "us",
-                  perItem10);
-            print(QStringLiteral("confirm_%1_raw_per_item_10000_vs_10").arg(engine), baseline * 1000 / items, "us",
-                  perItem10Raw);
+            print(QStringLiteral("confirm_%1_per_item_10000_vs_10").arg(engine), measured * 1000 / items,
+                  "us", perItem10);
+            print(QStringLiteral("confirm_%1_raw_per_item_10000_vs_10").arg(engine), baseline * 1000 / items,
+                  "us", perItem10Raw);
         }
     }
     db.close();
@@ -443,7 +471,8 @@ void benchClients() {
     const QSet<QString> distinct(numbers.begin(), numbers.end());
     QStringList sorted = numbers;
     sorted.sort();
-    if (distinct.size() != numbers.size() || sorted.last().toInt() - sorted.first().toInt() != numbers.size() - 1)
+    if (distinct.size() != numbers.size() ||
+        sorted.last().toInt() - sorted.first().toInt() != numbers.size() - 1)
         throw Error(QStringLiteral("números repetidos ou perdidos: %1 entradas, %2 números distintos")
                         .arg(numbers.size())
                         .arg(distinct.size()));

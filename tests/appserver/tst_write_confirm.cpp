@@ -33,18 +33,18 @@ private slots:
 };
 
 // Runs a step that must not fail, failing the test with the server's message.
-#define STEP(expr)                                                                                                     \
-    [&] {                                                                                                              \
-        try {                                                                                                          \
-            return expr;                                                                                               \
-        } catch (const Error &e_) {                                                                                    \
-            qFatal("%s failed: %s", #expr, qPrintable(e_.message()));                                                 \
-        }                                                                                                              \
+#define STEP(expr)                                                                                           \
+    [&] {                                                                                                    \
+        try {                                                                                                \
+            return expr;                                                                                     \
+        } catch (const Error &e_) {                                                                          \
+            qFatal("%s failed: %s", #expr, qPrintable(e_.message()));                                        \
+        }                                                                                                    \
     }()
 
-#define WRITE_SESSION(var)                                                                                             \
-    QFETCH(QString, engine);                                                                                           \
-    WriteSession var(engine);                                                                                          \
+#define WRITE_SESSION(var)                                                                                   \
+    QFETCH(QString, engine);                                                                                 \
+    WriteSession var(engine);                                                                                \
     QVERIFY2(var.error.isEmpty(), qPrintable(var.error))
 
 namespace {
@@ -75,7 +75,8 @@ void TstWriteConfirm::newEditDelete() {
     WRITE_SESSION(s);
     const qint64 entries = s.count(QStringLiteral("LANCESTQ"));
     const QString lastNumber =
-        s.value(QStringLiteral("SELECT NRULTIMO FROM NUMERACAO WHERE CDFILIAL = '0001' AND CDNUMERACAO = 'NRLANCESTQ'"))
+        s.value(QStringLiteral(
+                    "SELECT NRULTIMO FROM NUMERACAO WHERE CDFILIAL = '0001' AND CDNUMERACAO = 'NRLANCESTQ'"))
             .toString();
 
     Entry e;
@@ -94,16 +95,19 @@ void TstWriteConfirm::newEditDelete() {
     QCOMPARE(c.items.rows.size(), 2);
     for (const Row &r : c.items.rows)
         QCOMPARE(r.value(c.items.indexOf(QStringLiteral("NRLANCESTQ"))).toString(), nr);
-    QCOMPARE(s.value(QStringLiteral("SELECT COUNT(*) FROM CONTAPAGAR WHERE CDFILIAL = '0001' AND NRLANCTONF = ?"), {nf})
-                 .toInt(),
-             1);
+    QCOMPARE(
+        s.value(QStringLiteral("SELECT COUNT(*) FROM CONTAPAGAR WHERE CDFILIAL = '0001' AND NRLANCTONF = ?"),
+                {nf})
+            .toInt(),
+        1);
     QCOMPARE(s.position(QStringLiteral("1021"), QStringLiteral("TL1")), 10.0);
     QCOMPARE(s.position(QStringLiteral("3012"), QStringLiteral("TL1")), 5.0);
     QVERIFY2(s.ledgerMismatches().isEmpty(), qPrintable(s.ledgerMismatches().join(u'\n')));
     const auto consumption = [&](const char *kind) {
-        return s.value(QStringLiteral("SELECT VRREALIZADO FROM CONSUMO WHERE CDFILIAL = '0001' AND NRANO = 2027"
-                                      " AND NRMES = 1 AND IDTPORCAMENTO = ?"),
-                       {QString::fromLatin1(kind)})
+        return s
+            .value(QStringLiteral("SELECT VRREALIZADO FROM CONSUMO WHERE CDFILIAL = '0001' AND NRANO = 2027"
+                                  " AND NRMES = 1 AND IDTPORCAMENTO = ?"),
+                   {QString::fromLatin1(kind)})
             .toDouble();
     };
     QCOMPARE(consumption("C"), 20.0);
@@ -126,8 +130,10 @@ void TstWriteConfirm::newEditDelete() {
     QCOMPARE(errorCodes(c2.errors), QStringList());
     QCOMPARE(c2.items.rows.size(), 2);
     // Element 1 is what a later read of the items finds.
-    const Packet reread = CheckResultServ(
-        s.net.call(QStringLiteral("GetItensEst"), {RemoteArg::string(QStringLiteral("0001")), RemoteArg::string(nr)}), true, 0);
+    const Packet reread =
+        CheckResultServ(s.net.call(QStringLiteral("GetItensEst"),
+                                   {RemoteArg::string(QStringLiteral("0001")), RemoteArg::string(nr)}),
+                        true, 0);
     QCOMPARE(c2.items.fields, reread.fields);
     QCOMPARE(c2.items.rows, reread.rows);
     QCOMPARE(s.position(QStringLiteral("1021"), QStringLiteral("TL1")), 4.0);
@@ -135,27 +141,33 @@ void TstWriteConfirm::newEditDelete() {
     QCOMPARE(s.position(QStringLiteral("1021"), QStringLiteral("TL2")), 6.0);
     QVERIFY2(s.ledgerMismatches().isEmpty(), qPrintable(s.ledgerMismatches().join(u'\n')));
     // Reversal and new posting at 2.00 keep the average; the new lot takes its own cost.
-    QCOMPARE(s.value(QStringLiteral("SELECT VRCUSTOMED FROM POSESTOQUE WHERE CDPRODUTO = '1021' AND NRLOTEESTQ = 'TL1'"))
+    QCOMPARE(s.value(QStringLiteral(
+                         "SELECT VRCUSTOMED FROM POSESTOQUE WHERE CDPRODUTO = '1021' AND NRLOTEESTQ = 'TL1'"))
                  .toDouble(),
              2.0);
-    QCOMPARE(s.value(QStringLiteral("SELECT VRCUSTOMED FROM POSESTOQUE WHERE CDPRODUTO = '1021' AND NRLOTEESTQ = 'TL2'"))
+    QCOMPARE(s.value(QStringLiteral(
+                         "SELECT VRCUSTOMED FROM POSESTOQUE WHERE CDPRODUTO = '1021' AND NRLOTEESTQ = 'TL2'"))
                  .toDouble(),
              3.0);
     // Posted 2, then reversed 2 and posted 2 more: movements are never rewritten.
-    QCOMPARE(s.value(QStringLiteral("SELECT COUNT(*) FROM MOVESTOQUE WHERE CDFILIAL = '0001' AND NRLANCESTQ = ?"), {nr})
-                 .toInt(),
-             6);
+    QCOMPARE(
+        s.value(QStringLiteral("SELECT COUNT(*) FROM MOVESTOQUE WHERE CDFILIAL = '0001' AND NRLANCESTQ = ?"),
+                {nr})
+            .toInt(),
+        6);
     QCOMPARE(consumption("C"), 26.0);
     QCOMPARE(consumption("D"), 0.0);
 
     // Delete: every posting reversed, the entry and its rows gone.
-    const Packet del = STEP(
-        CheckResultServ(s.net.call(QStringLiteral("DelLanctoEst"), deleteArgs(QStringLiteral("0001"), nr, nf)), true, 0));
+    const Packet del = STEP(CheckResultServ(
+        s.net.call(QStringLiteral("DelLanctoEst"), deleteArgs(QStringLiteral("0001"), nr, nf)), true, 0));
     QCOMPARE(errorCodes(del), QStringList());
     QCOMPARE(s.count(QStringLiteral("LANCESTQ")), entries);
-    QCOMPARE(s.value(QStringLiteral("SELECT COUNT(*) FROM ITLANCESTQ WHERE CDFILIAL = '0001' AND NRLANCESTQ = ?"), {nr})
-                 .toInt(),
-             0);
+    QCOMPARE(
+        s.value(QStringLiteral("SELECT COUNT(*) FROM ITLANCESTQ WHERE CDFILIAL = '0001' AND NRLANCESTQ = ?"),
+                {nr})
+            .toInt(),
+        0);
     QCOMPARE(s.position(QStringLiteral("1021"), QStringLiteral("TL1")), 0.0);
     QCOMPARE(s.position(QStringLiteral("1021"), QStringLiteral("TL2")), 0.0);
     QVERIFY2(s.ledgerMismatches().isEmpty(), qPrintable(s.ledgerMismatches().join(u'\n')));
@@ -191,7 +203,9 @@ void TstWriteConfirm::repeatedRequest() {
     QVERIFY2(answer.contains(QStringLiteral("result")), QJsonDocument(answer).toJson().constData());
     const RemoteResult result = RemoteResult::fromJson(answer.value(QStringLiteral("result")));
     const QString nr = numberIn(CheckResultServ(result, true, 0), QStringLiteral("NRLANCESTQ"));
-    QCOMPARE(nr, s.value(QStringLiteral("SELECT MAX(NRLANCESTQ) FROM LANCESTQ WHERE CDFILIAL = '0001'")).toString());
+    QCOMPARE(
+        nr,
+        s.value(QStringLiteral("SELECT MAX(NRLANCESTQ) FROM LANCESTQ WHERE CDFILIAL = '0001'")).toString());
     QCOMPARE(CheckResultServ(result, true, 1).rows.size(), 1);
     QCOMPARE(s.count(QStringLiteral("LANCESTQ")), entries + 1);
     QCOMPARE(s.position(QStringLiteral("1021"), QStringLiteral("TR1")), 3.0);
@@ -202,8 +216,11 @@ void TstWriteConfirm::repeatedRequest() {
     request.args[8] = RemoteArg::string(QStringLiteral("-1"));
     client.sendFrame(encodeRequest(request));
     const QJsonObject refused = client.answer(20000);
-    QVERIFY(refused.value(QStringLiteral("error")).toObject().value(QStringLiteral("message")).toString().contains(
-        QStringLiteral("chave de operação")));
+    QVERIFY(refused.value(QStringLiteral("error"))
+                .toObject()
+                .value(QStringLiteral("message"))
+                .toString()
+                .contains(QStringLiteral("chave de operação")));
     QCOMPARE(s.count(QStringLiteral("LANCESTQ")), entries + 1);
 }
 
@@ -211,11 +228,13 @@ void TstWriteConfirm::clientKeepsKeyUntilSuccess() {
     WriteSession s(QStringLiteral("sqlite"));
     QVERIFY2(s.error.isEmpty(), qPrintable(s.error));
     // An error answer: the key stays for the identical repeat, and only for it.
-    const QList<RemoteArg> missing = deleteArgs(QStringLiteral("0001"), QStringLiteral("0000009999"), QString());
+    const QList<RemoteArg> missing =
+        deleteArgs(QStringLiteral("0001"), QStringLiteral("0000009999"), QString());
     QVERIFY_THROWS_EXCEPTION(Error, s.net.call(QStringLiteral("DelLanctoEst"), missing));
     const QString kept = s.net.operationKey(QStringLiteral("DelLanctoEst"), missing);
     QCOMPARE(s.net.operationKey(QStringLiteral("DelLanctoEst"), missing), kept);
-    const QList<RemoteArg> other = deleteArgs(QStringLiteral("0001"), QStringLiteral("0000009998"), QString());
+    const QList<RemoteArg> other =
+        deleteArgs(QStringLiteral("0001"), QStringLiteral("0000009998"), QString());
     QVERIFY(s.net.operationKey(QStringLiteral("DelLanctoEst"), other) != kept);
     // A transport failure keeps it too, across the reconnect.
     s.server->stop();
@@ -230,7 +249,8 @@ void TstWriteConfirm::clientKeepsKeyUntilSuccess() {
     const QList<RemoteArg> args = e.confirmArgs();
     QList<RemoteArg> sent = args;
     s.net.call(QStringLiteral("Confirmar"), sent);
-    QVERIFY(s.net.operationKey(QStringLiteral("Confirmar"), args) != s.net.operationKey(QStringLiteral("Confirmar"), args));
+    QVERIFY(s.net.operationKey(QStringLiteral("Confirmar"), args) !=
+            s.net.operationKey(QStringLiteral("Confirmar"), args));
 }
 
 void TstWriteConfirm::concurrentEdits() {
@@ -256,7 +276,8 @@ void TstWriteConfirm::concurrentEdits() {
             confirm(other, theirs);
             QFAIL("the second edit was saved");
         } catch (const Error &e) {
-            QVERIFY2(e.message().contains(QStringLiteral("alterado por outro usuário")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("alterado por outro usuário")),
+                     qPrintable(e.message()));
         }
     }
     QCOMPARE(s.position(QStringLiteral("1021"), QStringLiteral("TC1")), 7.0);
@@ -301,9 +322,11 @@ void TstWriteConfirm::concurrentNewEntries() {
     // Numbers are consecutive: none lost, none given twice.
     numbers.sort();
     QCOMPARE(numbers.last().toInt() - numbers.first().toInt(), kClients - 1);
-    QCOMPARE(s.value(QStringLiteral("SELECT NRULTIMO FROM NUMERACAO WHERE CDFILIAL = '0001' AND CDNUMERACAO = 'NRLANCESTQ'"))
-                 .toInt(),
-             numbers.last().toInt());
+    QCOMPARE(
+        s.value(QStringLiteral(
+                    "SELECT NRULTIMO FROM NUMERACAO WHERE CDFILIAL = '0001' AND CDNUMERACAO = 'NRLANCESTQ'"))
+            .toInt(),
+        numbers.last().toInt());
     QVERIFY2(s.ledgerMismatches().isEmpty(), qPrintable(s.ledgerMismatches().join(u'\n')));
 }
 
@@ -313,7 +336,7 @@ void TstWriteConfirm::refusalsWriteNothing_data() {
     QTest::addColumn<QString>("code");
     // Demo entries that meet each refusal (see the rules' notes).
     const QList<std::pair<const char *, const char *>> cases{
-        {"delete:0000000002", "ORA-20501"}, // a settled installment: the database refuses
+        {"delete:0000000002", "ORA-20501"},  // a settled installment: the database refuses
         {"delete:0000000034", "LIB00200_3"}, // its lot would turn negative on 0001
         {"confirm:3013", "EST11000_4"},      // a new entry of a product that keeps no stock
     };
@@ -332,10 +355,13 @@ void TstWriteConfirm::refusalsWriteNothing() {
     Packet errors;
     if (call.startsWith(u"delete")) {
         const QString nf =
-            s.value(QStringLiteral("SELECT NRLANCTONF FROM LANCESTQ WHERE CDFILIAL = '0001' AND NRLANCESTQ = ?"), {what})
+            s.value(
+                 QStringLiteral("SELECT NRLANCTONF FROM LANCESTQ WHERE CDFILIAL = '0001' AND NRLANCESTQ = ?"),
+                 {what})
                 .toString();
         errors = STEP(CheckResultServ(
-            s.net.call(QStringLiteral("DelLanctoEst"), deleteArgs(QStringLiteral("0001"), what, nf)), true, 0));
+            s.net.call(QStringLiteral("DelLanctoEst"), deleteArgs(QStringLiteral("0001"), what, nf)), true,
+            0));
     } else {
         Entry e;
         e.createNew(QStringLiteral("777900"));
@@ -343,8 +369,9 @@ void TstWriteConfirm::refusalsWriteNothing() {
         errors = STEP(confirm(s.net, e)).errors;
     }
     const QStringList codes = errorCodes(errors);
-    QVERIFY2(std::any_of(codes.begin(), codes.end(), [&](const QString &c) { return c.startsWith(code + u':'); }),
-             qPrintable(codes.join(u' ')));
+    QVERIFY2(
+        std::any_of(codes.begin(), codes.end(), [&](const QString &c) { return c.startsWith(code + u':'); }),
+        qPrintable(codes.join(u' ')));
     QCOMPARE(s.snapshot(), before);
 }
 
@@ -355,16 +382,26 @@ void TstWriteConfirm::acceptedNegativeStock() {
     s.rows(QStringLiteral("UPDATE INVENTARIO SET IDSITUINVENT = 'F' WHERE CDFILIAL = '0002'"));
     const QString nr = QStringLiteral("0000000029");
     const QString nf =
-        s.value(QStringLiteral("SELECT NRLANCTONF FROM LANCESTQ WHERE CDFILIAL = '0002' AND NRLANCESTQ = ?"), {nr}).toString();
-    const Packet refused = STEP(
-        CheckResultServ(s.net.call(QStringLiteral("DelLanctoEst"), deleteArgs(QStringLiteral("0002"), nr, nf)), true, 0));
-    QVERIFY2(errorCodes(refused).join(u' ').contains(QStringLiteral("LIB00200_3")), qPrintable(errorCodes(refused).join(u' ')));
+        s.value(QStringLiteral("SELECT NRLANCTONF FROM LANCESTQ WHERE CDFILIAL = '0002' AND NRLANCESTQ = ?"),
+                {nr})
+            .toString();
+    const Packet refused = STEP(CheckResultServ(
+        s.net.call(QStringLiteral("DelLanctoEst"), deleteArgs(QStringLiteral("0002"), nr, nf)), true, 0));
+    QVERIFY2(errorCodes(refused).join(u' ').contains(QStringLiteral("LIB00200_3")),
+             qPrintable(errorCodes(refused).join(u' ')));
     const Packet accepted = STEP(CheckResultServ(
-        s.net.call(QStringLiteral("DelLanctoEst"), deleteArgs(QStringLiteral("0002"), nr, nf, QStringLiteral("#LIB00200_3#"))),
+        s.net.call(QStringLiteral("DelLanctoEst"),
+                   deleteArgs(QStringLiteral("0002"), nr, nf, QStringLiteral("#LIB00200_3#"))),
         true, 0));
     QCOMPARE(errorCodes(accepted), QStringList());
-    QCOMPARE(s.value(QStringLiteral("SELECT COUNT(*) FROM LANCESTQ WHERE CDFILIAL = '0002' AND NRLANCESTQ = ?"), {nr}).toInt(), 0);
-    QVERIFY(s.value(QStringLiteral("SELECT MIN(QTESTOQUE) FROM POSESTOQUE WHERE CDFILIAL = '0002'")).toDouble() < 0);
+    QCOMPARE(
+        s.value(QStringLiteral("SELECT COUNT(*) FROM LANCESTQ WHERE CDFILIAL = '0002' AND NRLANCESTQ = ?"),
+                {nr})
+            .toInt(),
+        0);
+    QVERIFY(
+        s.value(QStringLiteral("SELECT MIN(QTESTOQUE) FROM POSESTOQUE WHERE CDFILIAL = '0002'")).toDouble() <
+        0);
     QVERIFY2(s.ledgerMismatches().isEmpty(), qPrintable(s.ledgerMismatches().join(u'\n')));
 }
 
@@ -444,9 +481,10 @@ void TstWriteConfirm::malformedDeltas() {
     items.insert(QStringLiteral("changes"), changes);
     args[1] = RemoteArg::packetJson(items, true);
 
-    const qint64 entries = s.count(QStringLiteral("LANCESTQ")), movements = s.count(QStringLiteral("MOVESTOQUE"));
-    const QVariant numbering =
-        s.value(QStringLiteral("SELECT NRULTIMO FROM NUMERACAO WHERE CDFILIAL = '0001' AND CDNUMERACAO = 'NRLANCESTQ'"));
+    const qint64 entries = s.count(QStringLiteral("LANCESTQ")),
+                 movements = s.count(QStringLiteral("MOVESTOQUE"));
+    const QVariant numbering = s.value(QStringLiteral(
+        "SELECT NRULTIMO FROM NUMERACAO WHERE CDFILIAL = '0001' AND CDNUMERACAO = 'NRLANCESTQ'"));
     try {
         s.net.call(QStringLiteral("Confirmar"), args);
         QFAIL("a malformed delta was accepted");
@@ -455,7 +493,8 @@ void TstWriteConfirm::malformedDeltas() {
     }
     QCOMPARE(s.count(QStringLiteral("LANCESTQ")), entries);
     QCOMPARE(s.count(QStringLiteral("MOVESTOQUE")), movements);
-    QCOMPARE(s.value(QStringLiteral("SELECT NRULTIMO FROM NUMERACAO WHERE CDFILIAL = '0001' AND CDNUMERACAO = 'NRLANCESTQ'")),
+    QCOMPARE(s.value(QStringLiteral(
+                 "SELECT NRULTIMO FROM NUMERACAO WHERE CDFILIAL = '0001' AND CDNUMERACAO = 'NRLANCESTQ'")),
              numbering);
 }
 

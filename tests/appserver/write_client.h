@@ -11,12 +11,12 @@
 #include "net/net_connection.h"
 #include "support/app_server_process.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUuid>
 #include <memory>
 
@@ -27,7 +27,9 @@ using namespace est;
 inline const QString kEntr = QStringLiteral("Est11000.rdmEntrEstoque");
 inline const QString kNovo = QStringLiteral("NOVOCODIGO");
 // A month without budgets, closings or inventories of the demo.
-inline QDateTime entryDate() { return QDateTime(QDate(2027, 1, 5), QTime(0, 0)); }
+inline QDateTime entryDate() {
+    return QDateTime(QDate(2027, 1, 5), QTime(0, 0));
+}
 
 // An entry as the screen holds it: header, items, installments.
 struct Entry {
@@ -46,7 +48,9 @@ struct Entry {
             ds->createDataSet();
         }
         header.append();
-        const auto set = [&](const char *f, const QString &v) { header.fieldByName(QLatin1String(f)).setAsString(v); };
+        const auto set = [&](const char *f, const QString &v) {
+            header.fieldByName(QLatin1String(f)).setAsString(v);
+        };
         set("CDFILIAL", QStringLiteral("0001"));
         set("CDFILIMOVI", QStringLiteral("0001"));
         set("CDFILIRECE", QStringLiteral("0001"));
@@ -77,7 +81,9 @@ struct Entry {
                                                    {QStringLiteral("3012"), QStringLiteral("030102")},
                                                    {QStringLiteral("3013"), QStringLiteral("030103")}};
         items.append();
-        const auto set = [&](const char *f, const QString &v) { items.fieldByName(QLatin1String(f)).setAsString(v); };
+        const auto set = [&](const char *f, const QString &v) {
+            items.fieldByName(QLatin1String(f)).setAsString(v);
+        };
         set("CDFILIAL", header.fieldByName(QStringLiteral("CDFILIAL")).asString());
         set("NRLANCESTQ", header.fieldByName(QStringLiteral("NRLANCESTQ")).asString());
         set("NRSEQUITEM", seq);
@@ -117,15 +123,16 @@ struct Entry {
 
     // The stored entry, as the screen loads it.
     void load(TNetConnection &net, const QString &branch, const QString &number) {
-        header.setData(CheckResultServ(net.call(QStringLiteral("GetLanctoEst"),
-                                                {RemoteArg::string(branch), RemoteArg::string(number)}),
-                                       true, 0));
-        items.setData(CheckResultServ(net.call(QStringLiteral("GetItensEst"),
-                                               {RemoteArg::string(branch), RemoteArg::string(number)}),
-                                      true, 0));
+        header.setData(CheckResultServ(
+            net.call(QStringLiteral("GetLanctoEst"), {RemoteArg::string(branch), RemoteArg::string(number)}),
+            true, 0));
+        items.setData(CheckResultServ(
+            net.call(QStringLiteral("GetItensEst"), {RemoteArg::string(branch), RemoteArg::string(number)}),
+            true, 0));
         installments.setData(CheckResultServ(
             net.call(QStringLiteral("GetContaPagar"),
-                     {RemoteArg::string(branch), RemoteArg::string(header.fieldByName(QStringLiteral("NRLANCTONF")).asString())}),
+                     {RemoteArg::string(branch),
+                      RemoteArg::string(header.fieldByName(QStringLiteral("NRLANCTONF")).asString())}),
             true, 0));
     }
 
@@ -143,7 +150,8 @@ struct Entry {
             return d.isEmpty() ? RemoteArg::nullPacket(true) : RemoteArg::delta(d, true);
         };
         Packet key;
-        for (const char *f : {"NRLANCESTQ", "DTLANCESTQ", "CDFILIAL", "NRLANCTONF", "CDTIPOOPER", "CDFILIMOVI"}) {
+        for (const char *f :
+             {"NRLANCESTQ", "DTLANCESTQ", "CDFILIAL", "NRLANCTONF", "CDTIPOOPER", "CDFILIMOVI"}) {
             const Field &src = header.fieldByName(QLatin1String(f));
             key.fields << PacketField{QLatin1String(f), src.kind(), src.kind() == FieldKind::String ? 10 : 0};
         }
@@ -185,9 +193,14 @@ inline QString numberIn(const Packet &errors, const QString &code) {
 
 inline QList<RemoteArg> deleteArgs(const QString &branch, const QString &number, const QString &nf,
                                    const QString &accepted = QStringLiteral("0")) {
-    return {RemoteArg::string(branch), RemoteArg::string(branch), RemoteArg::string(number),
-            RemoteArg::string(nf),     RemoteArg::string(QStringLiteral("N")), RemoteArg::date(QDateTime(), true),
-            RemoteArg::date(QDateTime(), true), RemoteArg::string(accepted, true)};
+    return {RemoteArg::string(branch),
+            RemoteArg::string(branch),
+            RemoteArg::string(number),
+            RemoteArg::string(nf),
+            RemoteArg::string(QStringLiteral("N")),
+            RemoteArg::date(QDateTime(), true),
+            RemoteArg::date(QDateTime(), true),
+            RemoteArg::string(accepted, true)};
 }
 
 // A second est-appserver on the database of another one: two servers of one database.
@@ -281,15 +294,19 @@ struct WriteSession {
         const auto r = rows(sql, binds);
         return r.isEmpty() ? QVariant() : r.first().value(0);
     }
-    qint64 count(const QString &table) { return value(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong(); }
+    qint64 count(const QString &table) {
+        return value(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
+    }
 
     // Positions of branch 0001 whose quantity differs from the sum of their movements.
     QStringList ledgerMismatches() {
         QStringList out;
         const auto positions = rows(QStringLiteral(
-            "SELECT P.CDFILIAL, P.CDPRODUTO, P.CDALMOXARIFE, P.CDLOCALESTOQ, P.NRLOTEESTQ, P.NRSUBLOTE, P.QTESTOQUE,"
+            "SELECT P.CDFILIAL, P.CDPRODUTO, P.CDALMOXARIFE, P.CDLOCALESTOQ, P.NRLOTEESTQ, P.NRSUBLOTE, "
+            "P.QTESTOQUE,"
             " (SELECT SUM(M.QTMOVIMENTO) FROM MOVESTOQUE M WHERE M.CDFILIMOVI = P.CDFILIAL AND"
-            " M.CDPRODUTO = P.CDPRODUTO AND M.CDALMOXARIFE = P.CDALMOXARIFE AND M.CDLOCALESTOQ = P.CDLOCALESTOQ"
+            " M.CDPRODUTO = P.CDPRODUTO AND M.CDALMOXARIFE = P.CDALMOXARIFE AND M.CDLOCALESTOQ = "
+            "P.CDLOCALESTOQ"
             " AND M.NRLOTEESTQ = P.NRLOTEESTQ AND M.NRSUBLOTE = P.NRSUBLOTE) FROM POSESTOQUE P"));
         for (const QVariantList &p : positions)
             if (std::abs(p[6].toDouble() - p[7].toDouble()) > 1e-6)
@@ -303,18 +320,20 @@ struct WriteSession {
     // Counts and sums of every table a write changes, to show that nothing changed.
     QVariantList snapshot() {
         QVariantList out;
-        for (const char *sql :
-             {"SELECT COUNT(*) FROM LANCESTQ", "SELECT COUNT(*) FROM ITLANCESTQ", "SELECT COUNT(*) FROM CONTAPAGAR",
-              "SELECT COUNT(*) FROM MOVESTOQUE", "SELECT COUNT(*) FROM OPERACAO", "SELECT SUM(NRULTIMO) FROM NUMERACAO",
-              "SELECT COUNT(*), SUM(QTESTOQUE) FROM POSESTOQUE", "SELECT COUNT(*), SUM(VRREALIZADO) FROM CONSUMO"})
+        for (const char *sql : {"SELECT COUNT(*) FROM LANCESTQ", "SELECT COUNT(*) FROM ITLANCESTQ",
+                                "SELECT COUNT(*) FROM CONTAPAGAR", "SELECT COUNT(*) FROM MOVESTOQUE",
+                                "SELECT COUNT(*) FROM OPERACAO", "SELECT SUM(NRULTIMO) FROM NUMERACAO",
+                                "SELECT COUNT(*), SUM(QTESTOQUE) FROM POSESTOQUE",
+                                "SELECT COUNT(*), SUM(VRREALIZADO) FROM CONSUMO"})
             for (const QVariant &v : rows(QString::fromLatin1(sql)).value(0))
                 out << QString::number(v.toDouble(), 'f', 6);
         return out;
     }
     double position(const QString &product, const QString &lot) {
-        return value(QStringLiteral("SELECT QTESTOQUE FROM POSESTOQUE WHERE CDFILIAL = '0001' AND CDPRODUTO = ?"
-                                    " AND CDALMOXARIFE = '000001' AND CDLOCALESTOQ = '000101' AND NRLOTEESTQ = ?"
-                                    " AND NRSUBLOTE = '0001'"),
+        return value(QStringLiteral(
+                         "SELECT QTESTOQUE FROM POSESTOQUE WHERE CDFILIAL = '0001' AND CDPRODUTO = ?"
+                         " AND CDALMOXARIFE = '000001' AND CDLOCALESTOQ = '000101' AND NRLOTEESTQ = ?"
+                         " AND NRSUBLOTE = '0001'"),
                      {product, lot})
             .toDouble();
     }

@@ -57,9 +57,10 @@ void moveConsumption(CallContext &c, const LedgerChange &change) {
         {
             QVariantList binds{value};
             binds << where;
-            Statement q = c.run(QStringLiteral("UPDATE CONSUMO SET VRREALIZADO = VRREALIZADO + ?"
-                                               " WHERE CDFILIAL = ? AND NRANO = ? AND NRMES = ? AND IDTPORCAMENTO = ?"),
-                                binds);
+            Statement q =
+                c.run(QStringLiteral("UPDATE CONSUMO SET VRREALIZADO = VRREALIZADO + ?"
+                                     " WHERE CDFILIAL = ? AND NRANO = ? AND NRMES = ? AND IDTPORCAMENTO = ?"),
+                      binds);
             changed = q.query().numRowsAffected();
         }
         if (changed > 0)

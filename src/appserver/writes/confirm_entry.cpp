@@ -27,7 +27,9 @@ namespace {
 
 const QString kNovo = QStringLiteral("NOVOCODIGO");
 
-int col(const TableSpec &spec, const char *name) { return spec.column(QLatin1String(name)); }
+int col(const TableSpec &spec, const char *name) {
+    return spec.column(QLatin1String(name));
+}
 
 [[noreturn]] void conflict(const QString &entry, const QString &what) {
     throw Error(QStringLiteral("O lançamento %1 foi alterado por outro usuário depois de carregado (%2). "
@@ -54,7 +56,8 @@ QList<int> presentColumns(const ChangeSet &set, bool withKeys, const TableSpec &
 }
 
 // The sent old values of the present columns against the stored row.
-bool matchesStored(const ChangeSet &set, const TableSpec &spec, const StoredRow &sent, const StoredRow &stored) {
+bool matchesStored(const ChangeSet &set, const TableSpec &spec, const StoredRow &sent,
+                   const StoredRow &stored) {
     for (int i = 0; i < set.present.size(); ++i)
         if (set.present[i] && !sameValue(sent[i], stored[i], spec.columns[i].kind))
             return false;
@@ -190,7 +193,8 @@ Identity identify(const ChangeSet &header, const RemoteArg &keyArg) {
     const Packet key = keyArg.isNullPacket() ? Packet{} : keyArg.asPacket();
     const int f = key.indexOf(QStringLiteral("CDFILIAL")), n = key.indexOf(QStringLiteral("NRLANCESTQ"));
     if (f < 0 || n < 0 || key.rows.size() != 1)
-        refuse(QStringLiteral("sem alterações do cabeçalho, o pacote de chave deve trazer CDFILIAL e NRLANCESTQ."));
+        refuse(QStringLiteral(
+            "sem alterações do cabeçalho, o pacote de chave deve trazer CDFILIAL e NRLANCESTQ."));
     id.cdFilial = key.rows[0].value(f).toString();
     id.nrLancEstq = key.rows[0].value(n).toString();
     if (id.cdFilial.isEmpty() || id.nrLancEstq.isEmpty() || id.nrLancEstq == kNovo)
@@ -240,7 +244,8 @@ RemoteResult Confirmar(CallContext &c) {
     const QString nfSent = newHeader[col(H, "NRLANCTONF")].toString();
 
     const auto itemBelongs = [&](const StoredRow &r) {
-        if (r[col(I, "CDFILIAL")].toString() != id.cdFilial || r[col(I, "NRLANCESTQ")].toString() != id.nrLancEstq)
+        if (r[col(I, "CDFILIAL")].toString() != id.cdFilial ||
+            r[col(I, "NRLANCESTQ")].toString() != id.nrLancEstq)
             refuse(QStringLiteral("o item %1 não pertence ao lançamento %2.")
                        .arg(r[col(I, "NRSEQUITEM")].toString(), entryText));
     };
@@ -252,8 +257,8 @@ RemoteResult Confirmar(CallContext &c) {
                        .arg(r[col(P, "NRSEQVENPAG")].toString(), nfSent));
     };
     const AppliedRows newItems =
-        applyRows(I, items, stored ? stored->items : QMap<QString, StoredRow>{}, entryText, QStringLiteral("item"),
-                  itemBelongs, col(I, "NRSEQUITEM"));
+        applyRows(I, items, stored ? stored->items : QMap<QString, StoredRow>{}, entryText,
+                  QStringLiteral("item"), itemBelongs, col(I, "NRSEQUITEM"));
     const AppliedRows newInstallments =
         applyRows(P, installments, stored ? stored->installments : QMap<QString, StoredRow>{}, entryText,
                   QStringLiteral("vencimento"), installmentBelongs, col(P, "NRSEQVENPAG"));
@@ -325,7 +330,8 @@ RemoteResult Confirmar(CallContext &c) {
     newHeader[col(H, "NRLANCESTQ")] = nr;
     if (newNf)
         newHeader[col(H, "NRLANCTONF")] = nf;
-    const auto numbered = [](QList<StoredRow> rows, int column, const QString &placeholder, const QString &number) {
+    const auto numbered = [](QList<StoredRow> rows, int column, const QString &placeholder,
+                             const QString &number) {
         for (StoredRow &r : rows)
             if (r[column].toString() == placeholder)
                 r[column] = number;
@@ -370,8 +376,8 @@ RemoteResult Confirmar(CallContext &c) {
 void registerConfirm(Dispatcher &d) {
     using A = ArgKind;
     d.add(kEntrEstoque, QStringLiteral("Confirmar"),
-          {A::Packet, A::Packet, A::Packet, A::String, A::Double, A::String, A::Date, A::Date, A::String, A::Boolean,
-           A::String, A::Packet},
+          {A::Packet, A::Packet, A::Packet, A::String, A::Double, A::String, A::Date, A::Date, A::String,
+           A::Boolean, A::String, A::Packet},
           Confirmar);
 }
 

@@ -20,7 +20,9 @@ namespace est::appserver {
 
 namespace {
 
-int col(const TableSpec &spec, const char *name) { return spec.column(QLatin1String(name)); }
+int col(const TableSpec &spec, const char *name) {
+    return spec.column(QLatin1String(name));
+}
 
 // Runs one statement on PostgreSQL without preparing it (savepoints cannot be).
 void plain(CallContext &c, const QString &sql) {
@@ -37,15 +39,17 @@ RemoteResult DelLanctoEst(CallContext &c) {
     const QString cdFilial = c.str(0), nrLancEstq = c.str(2), nrLanctoNf = c.str(3);
     const std::optional<StoredEntry> stored = loadEntry(c, cdFilial, nrLancEstq, Lock::ForUpdate);
     if (!stored)
-        throw Error(QStringLiteral("O lançamento %1 da filial %2 não existe mais: foi excluído por outro usuário. "
-                                   "Recarregue a lista de lançamentos.")
-                        .arg(nrLancEstq, cdFilial));
+        throw Error(
+            QStringLiteral("O lançamento %1 da filial %2 não existe mais: foi excluído por outro usuário. "
+                           "Recarregue a lista de lançamentos.")
+                .arg(nrLancEstq, cdFilial));
     const TableSpec &H = headerTable();
     const QString storedNf = stored->header[col(H, "NRLANCTONF")].toString();
     if (!nrLanctoNf.isEmpty() && !storedNf.isEmpty() && nrLanctoNf != storedNf)
-        throw Error(QStringLiteral("O lançamento %1 foi alterado por outro usuário depois de carregado (documento). "
-                                   "Recarregue a lista de lançamentos.")
-                        .arg(nrLancEstq));
+        throw Error(
+            QStringLiteral("O lançamento %1 foi alterado por outro usuário depois de carregado (documento). "
+                           "Recarregue a lista de lançamentos.")
+                .arg(nrLancEstq));
 
     LedgerChange ledger;
     for (const StoredRow &item : stored->items)
@@ -61,7 +65,7 @@ RemoteResult DelLanctoEst(CallContext &c) {
     plan.cdTipoOper = h[col(H, "CDTIPOOPER")].toString();
     plan.idOrigDestNf = h[col(H, "IDORIGDESTNF")].toString();
     const QString kind = plan.idOrigDestNf;
-    plan.partyCode = kind == u"F" ? h[col(H, "CDFORNECED")].toString()
+    plan.partyCode = kind == u"F"   ? h[col(H, "CDFORNECED")].toString()
                      : kind == u"C" ? h[col(H, "CDCLIENTE")].toString()
                      : kind == u"L" ? h[col(H, "CDFILIEMIT")].toString()
                                     : QString();

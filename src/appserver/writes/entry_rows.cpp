@@ -23,8 +23,8 @@ QList<int> allColumns(const TableSpec &spec) {
     return all;
 }
 
-QList<StoredRow> readRows(CallContext &c, const TableSpec &spec, const QString &where, const QVariantList &binds,
-                          const QString &suffix = QString()) {
+QList<StoredRow> readRows(CallContext &c, const TableSpec &spec, const QString &where,
+                          const QVariantList &binds, const QString &suffix = QString()) {
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
                             .arg(columnList(spec, allColumns(spec)), spec.table, where, suffix);
     Statement q = c.run(sql, binds);
@@ -54,19 +54,24 @@ void bindKey(const TableSpec &spec, const StoredRow &row, QVariantList &binds) {
 
 } // namespace
 
-std::optional<StoredEntry> loadEntry(CallContext &c, const QString &cdFilial, const QString &nrLancEstq, Lock lock) {
+std::optional<StoredEntry> loadEntry(CallContext &c, const QString &cdFilial, const QString &nrLancEstq,
+                                     Lock lock) {
     QString suffix;
     const QVariantList key{textValue(cdFilial), textValue(nrLancEstq)};
     if (lock == Lock::ForUpdate) {
         switch (engineOf(c.db)) {
-        case DbEngine::PostgreSQL: suffix = QStringLiteral(" FOR UPDATE"); break;
+        case DbEngine::PostgreSQL:
+            suffix = QStringLiteral(" FOR UPDATE");
+            break;
         case DbEngine::Firebird:
             // Qt's Firebird driver returns no rows for a SELECT ... WITH LOCK:
             // an update that changes nothing takes the same row lock.
-            c.run(QStringLiteral("UPDATE LANCESTQ SET NRLANCESTQ = NRLANCESTQ WHERE CDFILIAL = ? AND NRLANCESTQ = ?"),
+            c.run(QStringLiteral(
+                      "UPDATE LANCESTQ SET NRLANCESTQ = NRLANCESTQ WHERE CDFILIAL = ? AND NRLANCESTQ = ?"),
                   key);
             break;
-        case DbEngine::SQLite: break;
+        case DbEngine::SQLite:
+            break;
         }
     }
     QList<StoredRow> headers =
@@ -90,15 +95,19 @@ std::optional<StoredEntry> loadEntry(CallContext &c, const QString &cdFilial, co
     return e;
 }
 
-void insertRows(CallContext &c, const TableSpec &spec, const QList<int> &columns, const QList<StoredRow> &rows) {
+void insertRows(CallContext &c, const TableSpec &spec, const QList<int> &columns,
+                const QList<StoredRow> &rows) {
     if (rows.isEmpty())
         return;
-    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(spec.table, columnList(spec, columns));
+    const QString head =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(spec.table, columnList(spec, columns));
     const QString one = QStringLiteral("(%1)").arg(placeholders(columns.size()));
     // Several rows per statement save a round trip each; Firebird has no
     // multi-row VALUES. About 2,000 values per statement suits every engine.
     const qsizetype perStatement =
-        engineOf(c.db) == DbEngine::Firebird ? 1 : std::max<qsizetype>(1, 2000 / std::max<qsizetype>(1, columns.size()));
+        engineOf(c.db) == DbEngine::Firebird
+            ? 1
+            : std::max<qsizetype>(1, 2000 / std::max<qsizetype>(1, columns.size()));
     QString full;
     for (qsizetype start = 0; start < rows.size(); start += perStatement) {
         const qsizetype n = std::min(perStatement, rows.size() - start);

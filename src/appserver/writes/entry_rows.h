@@ -25,11 +25,13 @@ struct StoredEntry {
 
 enum class Lock { None, ForUpdate };
 
-std::optional<StoredEntry> loadEntry(CallContext &c, const QString &cdFilial, const QString &nrLancEstq, Lock lock);
+std::optional<StoredEntry> loadEntry(CallContext &c, const QString &cdFilial, const QString &nrLancEstq,
+                                     Lock lock);
 
 // Inserts whole rows (one value per column of spec) giving the columns
 // listed; the others take their defaults.
-void insertRows(CallContext &c, const TableSpec &spec, const QList<int> &columns, const QList<StoredRow> &rows);
+void insertRows(CallContext &c, const TableSpec &spec, const QList<int> &columns,
+                const QList<StoredRow> &rows);
 // Updates the listed columns of the row with row's key; answers the rows changed.
 int updateRow(CallContext &c, const TableSpec &spec, const QList<int> &columns, const StoredRow &row);
 int deleteRow(CallContext &c, const TableSpec &spec, const StoredRow &row);

@@ -11,16 +11,24 @@ namespace {
 
 using K = FieldKind;
 
-TableSpec makeSpec(QString table, QString label, QList<PacketField> columns, QStringList keys, QStringList ignored) {
-    TableSpec s{std::move(table), std::move(label), std::move(columns), std::move(keys), std::move(ignored), {}};
+TableSpec makeSpec(QString table, QString label, QList<PacketField> columns, QStringList keys,
+                   QStringList ignored) {
+    TableSpec s{std::move(table), std::move(label),   std::move(columns),
+                std::move(keys),  std::move(ignored), {}};
     for (int i = 0; i < s.columns.size(); ++i)
         s.index.insert(s.columns[i].name, i);
     return s;
 }
 
-PacketField s(const char *name, int size) { return PacketField{QString::fromLatin1(name), K::String, size}; }
-PacketField f(const char *name) { return PacketField{QString::fromLatin1(name), K::Float, 0}; }
-PacketField d(const char *name) { return PacketField{QString::fromLatin1(name), K::DateTime, 0}; }
+PacketField s(const char *name, int size) {
+    return PacketField{QString::fromLatin1(name), K::String, size};
+}
+PacketField f(const char *name) {
+    return PacketField{QString::fromLatin1(name), K::Float, 0};
+}
+PacketField d(const char *name) {
+    return PacketField{QString::fromLatin1(name), K::DateTime, 0};
+}
 
 bool kindFits(FieldKind sent, FieldKind stored) {
     if (sent == stored)
@@ -30,9 +38,12 @@ bool kindFits(FieldKind sent, FieldKind stored) {
 
 QString opName(DeltaChange::Op op) {
     switch (op) {
-    case DeltaChange::Op::Insert: return QStringLiteral("inclusão");
-    case DeltaChange::Op::Update: return QStringLiteral("alteração");
-    case DeltaChange::Op::Delete: return QStringLiteral("exclusão");
+    case DeltaChange::Op::Insert:
+        return QStringLiteral("inclusão");
+    case DeltaChange::Op::Update:
+        return QStringLiteral("alteração");
+    case DeltaChange::Op::Delete:
+        return QStringLiteral("exclusão");
     }
     return {};
 }
@@ -40,33 +51,36 @@ QString opName(DeltaChange::Op op) {
 } // namespace
 
 const TableSpec &headerTable() {
-    static const TableSpec spec = makeSpec(
-        QStringLiteral("LANCESTQ"), QStringLiteral("cabeçalho"),
-        {s("CDFILIAL", 4),     s("NRLANCESTQ", 10),  d("DTLANCESTQ"),      s("DSLANCESTQ", 60),   d("DTEMISSAO"),
-         s("NRNOTAFISC", 20),  s("CDSERIEENTR", 5),  s("IDTPLANCTO", 1),   s("NRLANCTONF", 10),   s("CDEMPRESA", 2),
-         s("IDALTCUSMED", 1),  s("CDINSCESTA", 16),  s("CDINSCMUNI", 16),  s("IDTPIJURNF", 1),    s("NRINSJURNF", 20),
-         s("IDDOCFISCAL", 1),  s("IDDOCFINANC", 1),  s("IDBLOQUEADO", 1),  d("DTENTRSAID"),       s("IDENTRSAIDOP", 1),
-         s("CDTIPOOPER", 2),   s("CDFORNECED", 21),  s("CDFILIRECE", 4),   s("CDFILIMOVI", 4),    s("CDCLIENTE", 21),
-         s("CDFILIEMIT", 4),   s("IDORIGDESTNF", 1), s("CDSERIE", 5),      s("NRAPURACFAT", 10),  s("CDOPERADOR", 12),
-         s("NRPROCPROD", 10),  s("NRSEQUITEM", 4),   f("VRPRODUTOS"),      f("VRNOTAFISC"),       s("IDSTATUS", 1),
-         s("CDALMOXARIFE", 6), s("CDLOCALESTOQ", 6), s("NRLANESTENTR", 10), s("NRORDPROD", 10)},
-        {QStringLiteral("CDFILIAL"), QStringLiteral("NRLANCESTQ")},
-        {QStringLiteral("NMRAZSOCFORN"), QStringLiteral("NMRAZSOCCLIE"), QStringLiteral("NMFILIEMIT"),
-         QStringLiteral("DTDESC")});
+    static const TableSpec spec =
+        makeSpec(QStringLiteral("LANCESTQ"), QStringLiteral("cabeçalho"),
+                 {s("CDFILIAL", 4),     s("NRLANCESTQ", 10),   d("DTLANCESTQ"),      s("DSLANCESTQ", 60),
+                  d("DTEMISSAO"),       s("NRNOTAFISC", 20),   s("CDSERIEENTR", 5),  s("IDTPLANCTO", 1),
+                  s("NRLANCTONF", 10),  s("CDEMPRESA", 2),     s("IDALTCUSMED", 1),  s("CDINSCESTA", 16),
+                  s("CDINSCMUNI", 16),  s("IDTPIJURNF", 1),    s("NRINSJURNF", 20),  s("IDDOCFISCAL", 1),
+                  s("IDDOCFINANC", 1),  s("IDBLOQUEADO", 1),   d("DTENTRSAID"),      s("IDENTRSAIDOP", 1),
+                  s("CDTIPOOPER", 2),   s("CDFORNECED", 21),   s("CDFILIRECE", 4),   s("CDFILIMOVI", 4),
+                  s("CDCLIENTE", 21),   s("CDFILIEMIT", 4),    s("IDORIGDESTNF", 1), s("CDSERIE", 5),
+                  s("NRAPURACFAT", 10), s("CDOPERADOR", 12),   s("NRPROCPROD", 10),  s("NRSEQUITEM", 4),
+                  f("VRPRODUTOS"),      f("VRNOTAFISC"),       s("IDSTATUS", 1),     s("CDALMOXARIFE", 6),
+                  s("CDLOCALESTOQ", 6), s("NRLANESTENTR", 10), s("NRORDPROD", 10)},
+                 {QStringLiteral("CDFILIAL"), QStringLiteral("NRLANCESTQ")},
+                 {QStringLiteral("NMRAZSOCFORN"), QStringLiteral("NMRAZSOCCLIE"),
+                  QStringLiteral("NMFILIEMIT"), QStringLiteral("DTDESC")});
     return spec;
 }
 
 const TableSpec &itemTable() {
-    static const TableSpec spec = makeSpec(
-        QStringLiteral("ITLANCESTQ"), QStringLiteral("itens"),
-        {s("CDFILIAL", 4),     s("NRLANCESTQ", 10),  s("NRSEQUITEM", 4),   s("CDARVPROD", 20),  s("CDPRODUTO", 10),
-         s("IDTIPOMOVI", 1),   d("DTLANCMOVI"),      s("IDORDEMCLC", 1),   s("CDPRODMOVI", 10), f("QTTOTLANCTO"),
-         f("VRUNILANCTO"),     f("VRTOTLANCTO"),     f("QTLANCTOEST"),     f("VRLANCTOBRUT"),   f("VRLANCTOEST"),
-         f("VRFATOCONV"),      s("CDALMOXARIFE", 6), s("CDLOCALESTOQ", 6), s("NRLOTEESTQ", 20), s("NRSUBLOTE", 4),
-         s("CDFILIMOVI", 4)},
-        {QStringLiteral("CDFILIAL"), QStringLiteral("NRLANCESTQ"), QStringLiteral("NRSEQUITEM")},
-        {QStringLiteral("NMPRODUTO"), QStringLiteral("SGUNIDADE"), QStringLiteral("ESTOQUEOK"),
-         QStringLiteral("IDSTATUS")});
+    static const TableSpec spec =
+        makeSpec(QStringLiteral("ITLANCESTQ"), QStringLiteral("itens"),
+                 {s("CDFILIAL", 4),     s("NRLANCESTQ", 10),  s("NRSEQUITEM", 4),  s("CDARVPROD", 20),
+                  s("CDPRODUTO", 10),   s("IDTIPOMOVI", 1),   d("DTLANCMOVI"),     s("IDORDEMCLC", 1),
+                  s("CDPRODMOVI", 10),  f("QTTOTLANCTO"),     f("VRUNILANCTO"),    f("VRTOTLANCTO"),
+                  f("QTLANCTOEST"),     f("VRLANCTOBRUT"),    f("VRLANCTOEST"),    f("VRFATOCONV"),
+                  s("CDALMOXARIFE", 6), s("CDLOCALESTOQ", 6), s("NRLOTEESTQ", 20), s("NRSUBLOTE", 4),
+                  s("CDFILIMOVI", 4)},
+                 {QStringLiteral("CDFILIAL"), QStringLiteral("NRLANCESTQ"), QStringLiteral("NRSEQUITEM")},
+                 {QStringLiteral("NMPRODUTO"), QStringLiteral("SGUNIDADE"), QStringLiteral("ESTOQUEOK"),
+                  QStringLiteral("IDSTATUS")});
     return spec;
 }
 
@@ -84,10 +98,14 @@ QVariant normalizedValue(const QVariant &v, FieldKind kind) {
     if (v.isNull() || !v.isValid())
         return QVariant();
     switch (kind) {
-    case K::String: return v.toString();
-    case K::Integer: return v.toLongLong();
-    case K::Float: return v.toDouble();
-    case K::Boolean: return v.toBool();
+    case K::String:
+        return v.toString();
+    case K::Integer:
+        return v.toLongLong();
+    case K::Float:
+        return v.toDouble();
+    case K::Boolean:
+        return v.toBool();
     case K::DateTime: {
         if (v.typeId() == QMetaType::QString) {
             const QDateTime dt = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
@@ -115,19 +133,26 @@ bool sameValue(const QVariant &a, const QVariant &b, FieldKind kind) {
         const double x = a.toDouble(), y = b.toDouble();
         return std::abs(x - y) <= 1e-9 * std::max({1.0, std::abs(x), std::abs(y)});
     }
-    case K::DateTime: return a.toDateTime() == b.toDateTime();
-    default: return a == b;
+    case K::DateTime:
+        return a.toDateTime() == b.toDateTime();
+    default:
+        return a == b;
     }
 }
 
 QVariant bindValue(const QVariant &v, FieldKind kind) {
     const bool null = v.isNull() || !v.isValid();
     switch (kind) {
-    case K::String: return null ? QVariant(QMetaType::fromType<QString>()) : QVariant(v.toString());
-    case K::Float: return null ? QVariant(QMetaType::fromType<double>()) : QVariant(v.toDouble());
-    case K::Integer: return null ? QVariant(QMetaType::fromType<qlonglong>()) : QVariant(v.toLongLong());
-    case K::DateTime: return null ? QVariant(QMetaType::fromType<QDateTime>()) : QVariant(v.toDateTime());
-    case K::Boolean: return null ? QVariant(QMetaType::fromType<bool>()) : QVariant(v.toBool());
+    case K::String:
+        return null ? QVariant(QMetaType::fromType<QString>()) : QVariant(v.toString());
+    case K::Float:
+        return null ? QVariant(QMetaType::fromType<double>()) : QVariant(v.toDouble());
+    case K::Integer:
+        return null ? QVariant(QMetaType::fromType<qlonglong>()) : QVariant(v.toLongLong());
+    case K::DateTime:
+        return null ? QVariant(QMetaType::fromType<QDateTime>()) : QVariant(v.toDateTime());
+    case K::Boolean:
+        return null ? QVariant(QMetaType::fromType<bool>()) : QVariant(v.toBool());
     }
     return v;
 }
@@ -185,7 +210,10 @@ ChangeSet decodeChanges(const TableSpec &spec, const Delta &delta) {
         for (const QString &k : spec.keys) {
             const QVariant &v = row[spec.column(k)];
             if (v.isNull() || v.toString().trimmed().isEmpty())
-                throw refuse(QStringLiteral("a %1 %2 não traz o campo de chave \"%3\".").arg(opName(op)).arg(n).arg(k));
+                throw refuse(QStringLiteral("a %1 %2 não traz o campo de chave \"%3\".")
+                                 .arg(opName(op))
+                                 .arg(n)
+                                 .arg(k));
         }
         return row;
     };
@@ -207,7 +235,8 @@ ChangeSet decodeChanges(const TableSpec &spec, const Delta &delta) {
             for (const QString &k : spec.keys) {
                 const int col = spec.column(k);
                 if (!sameValue(c.oldRow[col], c.newRow[col], spec.columns[col].kind))
-                    throw refuse(QStringLiteral("a alteração %1 muda o campo de chave \"%2\".").arg(n).arg(k));
+                    throw refuse(
+                        QStringLiteral("a alteração %1 muda o campo de chave \"%2\".").arg(n).arg(k));
             }
             break;
         case DeltaChange::Op::Delete:

@@ -26,7 +26,8 @@ QString nextNumber(CallContext &c, const QString &cdFilial, const QString &seque
         // The branch's first number of this sequence. A concurrent first
         // insert makes this one fail as a duplicate, and the call runs again.
         try {
-            c.run(QStringLiteral("INSERT INTO NUMERACAO (CDFILIAL, CDNUMERACAO, NRULTIMO) VALUES (?, ?, 1)"), key);
+            c.run(QStringLiteral("INSERT INTO NUMERACAO (CDFILIAL, CDNUMERACAO, NRULTIMO) VALUES (?, ?, 1)"),
+                  key);
         } catch (const SqlError &e) {
             if (e.uniqueViolation())
                 throw TransactionConflict(e.message(), e.nativeCode());
@@ -34,7 +35,8 @@ QString nextNumber(CallContext &c, const QString &cdFilial, const QString &seque
         }
         return QStringLiteral("%1").arg(1, width, 10, QLatin1Char('0'));
     }
-    Statement q = c.run(QStringLiteral("SELECT NRULTIMO FROM NUMERACAO WHERE CDFILIAL = ? AND CDNUMERACAO = ?"), key);
+    Statement q =
+        c.run(QStringLiteral("SELECT NRULTIMO FROM NUMERACAO WHERE CDFILIAL = ? AND CDNUMERACAO = ?"), key);
     if (!q.next())
         throw Error(QStringLiteral("Numeração %1 da filial %2 não encontrada.").arg(sequence, cdFilial));
     return QStringLiteral("%1").arg(q.value(0).toLongLong(), width, 10, QLatin1Char('0'));

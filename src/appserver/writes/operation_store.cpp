@@ -58,10 +58,11 @@ void OperationStore::save(const QByteArray &answer, const QString &cdFilial, con
     if (QRandomGenerator::global()->bounded(kPurgeEvery) == 0)
         m_c.run(QStringLiteral("DELETE FROM OPERACAO WHERE DTOPERACAO < ?"), {now.addDays(-kKeepDays)});
     try {
-        m_c.run(QStringLiteral("INSERT INTO OPERACAO (CDOPERACAO, NMMETODO, DSASSINATURA, CDFILIAL, NRLANCESTQ,"
-                               " DSRESPOSTA, DTOPERACAO) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                {textValue(m_key), textValue(m_c.method), textValue(m_signature), textValue(cdFilial),
-                 textValue(nrLancEstq), textValue(QString::fromUtf8(answer)), now});
+        m_c.run(
+            QStringLiteral("INSERT INTO OPERACAO (CDOPERACAO, NMMETODO, DSASSINATURA, CDFILIAL, NRLANCESTQ,"
+                           " DSRESPOSTA, DTOPERACAO) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {textValue(m_key), textValue(m_c.method), textValue(m_signature), textValue(cdFilial),
+             textValue(nrLancEstq), textValue(QString::fromUtf8(answer)), now});
     } catch (const SqlError &e) {
         // An attempt of the same key stored its answer first: this one rolls
         // back and, run again, answers what that one stored.

@@ -73,12 +73,14 @@ const QString kMoveSet = QStringLiteral(
     " WHEN QTESTOQUE <= 0 AND {d} > 0 THEN {v} / {d}"
     " ELSE VRCUSTOMED END,"
     " QTESTOQUE = QTESTOQUE + {d}");
-const QString kDateSet =
-    QStringLiteral(", DTULTMOVI = CASE WHEN DTULTMOVI IS NULL OR DTULTMOVI < {t} THEN {t} ELSE DTULTMOVI END");
+const QString kDateSet = QStringLiteral(
+    ", DTULTMOVI = CASE WHEN DTULTMOVI IS NULL OR DTULTMOVI < {t} THEN {t} ELSE DTULTMOVI END");
 
 } // namespace
 
-bool positionBefore(const PositionKey &a, const PositionKey &b) { return keyTuple(a) < keyTuple(b); }
+bool positionBefore(const PositionKey &a, const PositionKey &b) {
+    return keyTuple(a) < keyTuple(b);
+}
 
 Posting postingOf(const StoredRow &item, const StoredRow &header) {
     const TableSpec &it = itemTable();
@@ -86,7 +88,8 @@ Posting postingOf(const StoredRow &item, const StoredRow &header) {
     const auto v = [&](const char *name) -> const QVariant & { return item[it.column(QLatin1String(name))]; };
     Posting p;
     const QString itemBranch = v("CDFILIMOVI").toString();
-    p.position.cdFilial = itemBranch.isEmpty() ? header[h.column(QStringLiteral("CDFILIMOVI"))].toString() : itemBranch;
+    p.position.cdFilial =
+        itemBranch.isEmpty() ? header[h.column(QStringLiteral("CDFILIMOVI"))].toString() : itemBranch;
     const QString moved = v("CDPRODMOVI").toString();
     p.cdProduto = v("CDPRODUTO").toString();
     p.position.cdProduto = moved.isEmpty() ? p.cdProduto : moved;
@@ -104,7 +107,8 @@ Posting postingOf(const StoredRow &item, const StoredRow &header) {
         p.date = entryDate;
     p.budgetValue = v("VRTOTLANCTO").toDouble();
     p.budgetBranch = header[h.column(QStringLiteral("CDFILIMOVI"))].toString();
-    p.budgetMonth = entryDate.isValid() ? QDate(entryDate.date().year(), entryDate.date().month(), 1) : QDate();
+    p.budgetMonth =
+        entryDate.isValid() ? QDate(entryDate.date().year(), entryDate.date().month(), 1) : QDate();
     return p;
 }
 
@@ -168,14 +172,15 @@ void applyMoves(CallContext &c, const QList<PlannedMove> &moves, const LedgerCha
     }
 }
 
-void recordMovements(CallContext &c, const QString &cdFilial, const QString &nrLancEstq, const LedgerChange &change,
-                     bool firstMovements) {
+void recordMovements(CallContext &c, const QString &cdFilial, const QString &nrLancEstq,
+                     const LedgerChange &change, bool firstMovements) {
     if (change.isEmpty())
         return;
     qint64 seq = 0;
     if (!firstMovements) {
-        Statement q = c.run(QStringLiteral("SELECT MAX(NRSEQMOVI) FROM MOVESTOQUE WHERE CDFILIAL = ? AND NRLANCESTQ = ?"),
-                            {textValue(cdFilial), textValue(nrLancEstq)});
+        Statement q = c.run(
+            QStringLiteral("SELECT MAX(NRSEQMOVI) FROM MOVESTOQUE WHERE CDFILIAL = ? AND NRLANCESTQ = ?"),
+            {textValue(cdFilial), textValue(nrLancEstq)});
         if (q.next())
             seq = q.value(0).toLongLong();
     }
@@ -183,9 +188,10 @@ void recordMovements(CallContext &c, const QString &cdFilial, const QString &nrL
     constexpr int kColumns = 15;
     constexpr qsizetype kRowsPerStatement = 2000 / kColumns;
     const qsizetype perStatement = engineOf(c.db) == DbEngine::Firebird ? 1 : kRowsPerStatement;
-    const QString head = QStringLiteral(
-        "INSERT INTO MOVESTOQUE (CDFILIAL, NRLANCESTQ, NRSEQMOVI, NRSEQUITEM, IDTPMOVI, CDFILIMOVI, CDPRODUTO,"
-        " CDALMOXARIFE, CDLOCALESTOQ, NRLOTEESTQ, NRSUBLOTE, QTMOVIMENTO, VRMOVIMENTO, DTMOVIMENTO, DTREGISTRO) VALUES ");
+    const QString head = QStringLiteral("INSERT INTO MOVESTOQUE (CDFILIAL, NRLANCESTQ, NRSEQMOVI, "
+                                        "NRSEQUITEM, IDTPMOVI, CDFILIMOVI, CDPRODUTO,"
+                                        " CDALMOXARIFE, CDLOCALESTOQ, NRLOTEESTQ, NRSUBLOTE, QTMOVIMENTO, "
+                                        "VRMOVIMENTO, DTMOVIMENTO, DTREGISTRO) VALUES ");
     const QString one = QStringLiteral("(%1)").arg(placeholders(kColumns));
 
     QList<std::pair<const Posting *, bool>> rows; // posting, reversal
@@ -204,7 +210,8 @@ void recordMovements(CallContext &c, const QString &cdFilial, const QString &nrL
                   << (reversal ? QStringLiteral("R") : QStringLiteral("E")) << textValue(p->position.cdFilial)
                   << textValue(p->position.cdProduto) << textValue(p->position.cdAlmoxarife)
                   << textValue(p->position.cdLocalEstoq) << textValue(p->position.nrLoteEstq)
-                  << textValue(p->position.nrSubLote) << sign * p->quantity << sign * p->value << p->date << now;
+                  << textValue(p->position.nrSubLote) << sign * p->quantity << sign * p->value << p->date
+                  << now;
         }
         QStringList groups(n, one);
         c.run(head + groups.join(QStringLiteral(", ")), binds, n == perStatement);

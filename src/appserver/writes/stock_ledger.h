@@ -32,7 +32,7 @@ struct Posting {
     PositionKey position;
     QString nrSequItem;
     QString cdArvProd;
-    QString cdProduto; // the item's product (budgets count against it)
+    QString cdProduto;   // the item's product (budgets count against it)
     double quantity = 0; // stock units
     double value = 0;
     QDateTime date;
@@ -59,7 +59,7 @@ QList<PlannedMove> netMoves(const LedgerChange &change);
 bool positionBefore(const PositionKey &a, const PositionKey &b);
 
 void applyMoves(CallContext &c, const QList<PlannedMove> &moves, const LedgerChange &change);
-void recordMovements(CallContext &c, const QString &cdFilial, const QString &nrLancEstq, const LedgerChange &change,
-                     bool firstMovements);
+void recordMovements(CallContext &c, const QString &cdFilial, const QString &nrLancEstq,
+                     const LedgerChange &change, bool firstMovements);
 
 } // namespace est::appserver

@@ -41,8 +41,9 @@ QHash<QString, ProductText> productTexts(CallContext &c, const QStringList &prod
     for (qsizetype i = 0; i < products.size(); i += kGroup) {
         QVariantList binds;
         const QString cond = inList(QStringLiteral("CDPRODUTO"), products.mid(i, kGroup), binds);
-        Statement q = c.run(QStringLiteral("SELECT CDPRODUTO, NMPRODUTO, SGUNIDADE FROM PRODUTO WHERE %1").arg(cond),
-                            binds, products.size() - i >= kGroup);
+        Statement q =
+            c.run(QStringLiteral("SELECT CDPRODUTO, NMPRODUTO, SGUNIDADE FROM PRODUTO WHERE %1").arg(cond),
+                  binds, products.size() - i >= kGroup);
         while (q.next())
             out.insert(q.value(0).toString(), ProductText{q.value(1).toString(), q.value(2).toString()});
     }
@@ -75,9 +76,10 @@ QByteArray writtenItemsPacket(const QList<StoredRow> &items, const QHash<QString
         const ProductText text = texts.value(row[product].toString());
         for (int i = 0; i < columns.size(); ++i) {
             const int from = source[i];
-            values[i] = from >= 0 ? row[from] : from == -2 ? QVariant(text.nmProduto)
-                                               : from == -3 ? QVariant(text.sgUnidade)
-                                                            : QVariant();
+            values[i] = from >= 0    ? row[from]
+                        : from == -2 ? QVariant(text.nmProduto)
+                        : from == -3 ? QVariant(text.sgUnidade)
+                                     : QVariant();
         }
         w.addRow(values);
     }
