@@ -23,10 +23,10 @@
 #include "data/errors.h"
 #include "db/connection.h"
 #include "db/schema.h"
-#include "db/scratch_database.h"
 #include "entry_fields.h"
 #include "net/check_result.h"
 #include "net/net_connection.h"
+#include "support/scratch_engines.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
@@ -84,7 +84,7 @@ public:
         m_process.setStandardErrorFile(QProcess::nullDevice());
         m_process.start(QStringLiteral(EST_APPSERVER_PATH),
                         {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--db"),
-                         describe(db)});
+                         scratchUrl(db)});
         if (!m_process.waitForStarted(10000))
             throw Error(QStringLiteral("est-appserver não iniciou"));
         while (m_port == 0 && m_process.waitForReadyRead(60000)) {

@@ -12,7 +12,7 @@
 #include "data/errors.h"
 #include "db/connection.h"
 #include "db/schema.h"
-#include "db/scratch_database.h"
+#include "support/scratch_engines.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

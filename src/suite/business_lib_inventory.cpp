@@ -12,11 +12,10 @@ void ValidaInventario(TNetConnection &netEstoque, const QString &branch, const Q
         return;
     const QDateTime when =
         pending.rows.first().value(pending.indexOf(QStringLiteral("DTINVENTARIO"))).toDateTime();
-    MensErro(
+    MensErroAbort(
         QStringLiteral("Operação bloqueada! Há inventário pendente para a filial %1 (inventário %2, de %3).")
             .arg(branch.trimmed(), business::firstRowText(pending, QStringLiteral("NRINVENTARIO")),
-                 when.toString(QStringLiteral("dd/MM/yyyy"))),
-        true);
+                 when.toString(QStringLiteral("dd/MM/yyyy"))));
 }
 
 bool Utiliza_ControleLote(TNetConnection &netEstoque, const QString &branch) {

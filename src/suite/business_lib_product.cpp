@@ -12,10 +12,7 @@ namespace est {
 
 namespace {
 
-[[noreturn]] void refuse(const QString &text) {
-    MensErro(text, true);
-    throw Abort(); // not reached: MensErro with true aborts
-}
+[[noreturn]] void refuse(const QString &text) { MensErroAbort(text); }
 
 // The level of a complete product: the last level of the product picture.
 int completeLevel() {

@@ -119,7 +119,7 @@ void DescEstoqProdCli(TNetConnection &netEstoque, TNetConnection &netLote, const
     auto nothingToOffer = [&](const QString &text) {
         if (flags[sdRequirePlace]) {
             restore();
-            MensErro(text, true);
+            MensErroAbort(text);
         }
     };
 

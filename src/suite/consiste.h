@@ -1,7 +1,7 @@
 #pragma once
 // The suite's checks and string helpers that the screens call by their
 // classic names. Strings are the screens' texts; nothing here shows a dialog
-// except ValidaFilial, which reports through MensErro.
+// except ValidaFilial, which reports through MensErroAbort.
 #include <QString>
 
 class QWidget;
@@ -64,7 +64,7 @@ void Seta_Campo_Null(ClientDataSet &dataset);
 // True when the user may work in the branch: it exists in FILIAL (looked up on
 // the host's database connection) and, when the host fixes the branch
 // (ModuFili()), it is the host's branch FiliProc(). When not: with showMessage
-// the reason goes to MensErro(text, true), which aborts; without it, false.
+// the reason goes to MensErroAbort(text); without it, false.
 // A failing look-up throws Error with the driver's message.
 bool ValidaFilial(const QString &code, bool showMessage);
 

@@ -23,10 +23,8 @@ bool branchExists(const QString &code) {
 }
 
 bool refuse(const QString &text, bool showMessage) {
-    if (showMessage) {
-        MensErro(text, true);
-        throw Abort();
-    }
+    if (showMessage)
+        MensErroAbort(text);
     return false;
 }
 } // namespace

@@ -50,9 +50,14 @@ Dialogs *setDialogs(Dialogs *d) {
 }
 
 void MensErro(const QString &text, bool abort) {
-    dialogs().error(text);
     if (abort)
-        throw Abort();
+        MensErroAbort(text);
+    dialogs().error(text);
+}
+
+void MensErroAbort(const QString &text) {
+    dialogs().error(text);
+    throw Abort();
 }
 
 int MessageDlg(const QString &text, MsgDlgType type, MsgDlgButtons buttons, int helpContext) {

@@ -105,8 +105,11 @@ private:
 
 // The classic entry points.
 // Shows text as an error; with abort true the current operation then ends
-// with a silent Abort.
+// with a silent Abort (MensErroAbort, which says so to the compiler).
 void MensErro(const QString &text, bool abort);
+// The refusal: shows text as an error and ends the current operation with a
+// silent Abort. Never returns, so callers need no throw of their own after it.
+[[noreturn]] void MensErroAbort(const QString &text);
 int MessageDlg(const QString &text, MsgDlgType type, MsgDlgButtons buttons, int helpContext);
 void ShowMessage(const QString &text);
 int MsgAlertEx(const QString &text, MsgDlgType type, const QStringList &captions, int lastIndex,

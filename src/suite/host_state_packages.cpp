@@ -37,16 +37,13 @@ QLibrary *loadPackage(const QString &name) {
     if (QLibrary *lib = loaded.value(name))
         return lib;
     const QString path = findPackage(name);
-    if (path.isEmpty()) {
-        MensErro(QStringLiteral("O módulo %1 não está instalado (arquivo lib%1.so não encontrado).").arg(name), true);
-        throw Abort();
-    }
+    if (path.isEmpty())
+        MensErroAbort(QStringLiteral("O módulo %1 não está instalado (arquivo lib%1.so não encontrado).").arg(name));
     auto *lib = new QLibrary(path);
     if (!lib->load()) {
         const QString why = lib->errorString();
         delete lib;
-        MensErro(QStringLiteral("Não foi possível carregar o módulo %1.\n%2").arg(name, why), true);
-        throw Abort();
+        MensErroAbort(QStringLiteral("Não foi possível carregar o módulo %1.\n%2").arg(name, why));
     }
     loaded.insert(name, lib);
     return lib;
@@ -62,10 +59,8 @@ void LoadBPL(const QString &name, const QVariantList &params) {
             return;
         }
     auto entry = reinterpret_cast<PackageEntry>(lib->resolve("IniProc"));
-    if (!entry) {
-        MensErro(QStringLiteral("O módulo %1 não tem a entrada IniProc.").arg(name), true);
-        throw Abort();
-    }
+    if (!entry)
+        MensErroAbort(QStringLiteral("O módulo %1 não tem a entrada IniProc.").arg(name));
     entry();
 }
 

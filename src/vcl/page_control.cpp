@@ -49,6 +49,7 @@ PageControl::PageControl(QWidget *parent) : ControlWidget<QWidget>(parent) {
     setFocusProxy(nullptr);
     QObject::connect(m_tabs, &QTabBar::currentChanged, this, [this](int i) { tabChanged(i); });
     installEventFilter(this);
+    m_tabs->installEventFilter(this);
 }
 
 void PageControl::addPage(TabSheet *page) {
@@ -135,7 +136,31 @@ void PageControl::tabChanged(int index) {
     selectPage(m_pages.value(index));
 }
 
+QWidget *PageControl::firstTabStopOfPage() const {
+    TabSheet *page = activePage();
+    if (!page)
+        return nullptr;
+    for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (!page->isAncestorOf(w))
+            continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisibleTo(page) && w->isEnabled())
+            return w;
+    }
+    return nullptr;
+}
+
 bool PageControl::eventFilter(QObject *watched, QEvent *event) {
+    // The pages follow their tabs in the tab order, as with the classic
+    // control: Tab on the tabs goes into the page shown.
+    if (watched == m_tabs && event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Tab && k->modifiers() == Qt::NoModifier) {
+            if (QWidget *first = firstTabStopOfPage()) {
+                first->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
+    }
     if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         const bool ctrlTab = (k->modifiers() & Qt::ControlModifier) &&

@@ -13,6 +13,7 @@
 //
 // The tabs take the focus on a click, so clicking a tab runs the exit check
 // of the control being left first; when that check throws, the page stays.
+// Tab on the focused tabs goes to the first tab stop of the page shown.
 #include "vcl/control.h"
 
 #include <QWidget>
@@ -79,6 +80,8 @@ private:
     void syncTab(TabSheet *page);
     void tabChanged(int index);
     void show(int index);
+    // The first control of the page shown that Tab stops at.
+    QWidget *firstTabStopOfPage() const;
 
     QTabBar *m_tabs = nullptr;
     QStackedWidget *m_stack = nullptr;

@@ -91,8 +91,9 @@ private slots:
         DialogsScope scope(d);
         MensErro(QStringLiteral("Produto deve ser informado."), false); // goes on
         QVERIFY_THROWS_EXCEPTION(Abort, MensErro(QStringLiteral("Filial não cadastrada."), true));
-        QCOMPARE(d.texts(DialogKind::Error),
-                 (QStringList{"Produto deve ser informado.", "Filial não cadastrada."}));
+        QVERIFY_THROWS_EXCEPTION(Abort, MensErroAbort(QStringLiteral("Filial não controla estoque.")));
+        QCOMPARE(d.texts(DialogKind::Error), (QStringList{"Produto deve ser informado.", "Filial não cadastrada.",
+                                                          "Filial não controla estoque."}));
     }
 
     void boundaryShowsErrorsOnce() {

@@ -3,6 +3,7 @@
 #include "data/errors.h"
 #include "support/captured_errors.h"
 #include "vcl/event_guard.h"
+#include "vcl/edit.h"
 #include "vcl/page_control.h"
 
 #include <QTabBar>
@@ -85,6 +86,35 @@ private slots:
         }
         QCOMPARE(errors->messages, refuse == 3 ? QStringList{"Nº de dias deve ser maior ou igual a zero."}
                                        : QStringList{});
+    }
+
+    // Tab on the tabs goes into the page shown, whichever page it is.
+    void tabGoesIntoThePageShown_data() {
+        QTest::addColumn<int>("page");
+        QTest::newRow("first page") << 0;
+        QTest::newRow("last page") << 2;
+    }
+    void tabGoesIntoThePageShown() {
+        QFETCH(int, page);
+        Pages p;
+        QVERIFY(QTest::qWaitForWindowExposed(&p.window));
+        QList<Edit *> edits;
+        for (TabSheet *t : {p.list, p.form, p.venc}) {
+            auto *l = new QVBoxLayout(t);
+            edits << new Edit(t);
+            l->addWidget(edits.last());
+            edits.last()->show(); // added after the window was shown
+        }
+        // An edit outside the pages comes first in the chain.
+        auto *outside = new Edit(&p.window);
+        p.window.layout()->addWidget(outside);
+        outside->show();
+        QWidget::setTabOrder(p.pc->tabBar(), outside);
+        p.clickTab(page);
+        QCOMPARE(p.pc->activePageIndex(), page);
+        p.pc->tabBar()->setFocus();
+        QTest::keyClick(p.pc->tabBar(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), edits[page]);
     }
 
     void codeChangeRunsNoEvents() {

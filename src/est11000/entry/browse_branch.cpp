@@ -24,6 +24,10 @@ void TfrmEntrEstoque::wireBrowseHandlers() {
     QWidget::setTabOrder(medCdFilial, dbgPadrao);
     btpFilial->BeforePesq = [this](est::TBtnPesquisa &b, bool &cancel) { btpFilialBeforePesq(b, cancel); };
     btpFilial->AfterPesq = [this](est::TBtnPesquisa &b) { btpFilialAfterPesq(b); };
+    dbgItens->OnEnter = [this] { dbgItensEnter(); };
+    dbgItens->OnExit = [this] { dbgItensExit(); };
+    dbgContaPagar->OnEnter = [this] { dbgContaPagarEnter(); };
+    dbgContaPagar->OnExit = [this] { dbgContaPagarExit(); };
 }
 
 void TfrmEntrEstoque::panFiltroEnter() {

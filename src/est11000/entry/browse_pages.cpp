@@ -93,10 +93,17 @@ void TfrmEntrEstoque::pgcPadraoChange() {
     // 3. Nothing is being changed: the entry is read again.
     if (!headerEditing && !isEditing(cdsItensEst) && !isEditing(cdsContaPagar) &&
         !sbtConfirmar->isEnabled()) {
-        {
+        if (cdsRomaEntrada.active() && !cdsRomaEntrada.isEmpty()) {
             FlagScope loading(boOpen);
             RemoteCall(netEntrEstoque, this, {}, [this] { loadCurrentEntry(*this); });
             update();
+        } else {
+            // No row to read: the server is not asked about an empty key, and
+            // what an earlier list showed does not stay on the pages.
+            FlagScope loading(boOpen);
+            for (est::ClientDataSet *ds : {&cdsLanctoEst, &cdsItensEst, &cdsContaPagar})
+                if (ds->active())
+                    ds->emptyDataSet();
         }
         const est::Field &seq = cdsLanctoEst.fieldByName(QStringLiteral("NRSEQUITEM"));
         inNrSeqItem = seq.isNull() ? 0 : seq.asString().trimmed().toInt();
@@ -111,12 +118,7 @@ void TfrmEntrEstoque::pgcPadraoChange() {
         BloqueiaNF(entryBlocked(*this));
     }
     // 4. The search command looks in what the page shows.
-    const bool listRows = cdsRomaEntrada.active() && !cdsRomaEntrada.isEmpty();
-    const bool searchable = shown == tshFolhaDados || (shown == tshFormulario && boFocusI) ||
-                            (shown == tshVencimento && boFocusV &&
-                             cdsContaPagar.state() == est::DataSetState::Browse && !cdsContaPagar.isEmpty());
-    sbtProcurar->setEnabled(cdsLanctoEst.state() == est::DataSetState::Browse && listRows && searchable);
-    mnuProcurar->setEnabled(sbtProcurar->isEnabled());
+    enableSearch();
     update();
     // 5.
     if (shown == tshVencimento) {

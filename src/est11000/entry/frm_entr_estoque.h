@@ -206,6 +206,12 @@ public:
     void cdsLanctoEstAfterScroll();
     void pgcPadraoChanging(bool &allowChange) override;
     void pgcPadraoChange() override; // runs the base form's page change first
+    // The search command by the page shown and the grid that has the focus.
+    void enableSearch();
+    void dbgItensEnter();
+    void dbgItensExit();
+    void dbgContaPagarEnter();
+    void dbgContaPagarExit();
 
     // ---- Control states (entry/control_states*.cpp) ----------------------
 

@@ -53,12 +53,12 @@ QString TfrmEntrEstoque::Text_Forn() const {
 void TfrmEntrEstoque::Vd_Filial(bool showMessages) {
     // A host-fixed branch without stock control is told once: the branch
     // cannot change, so the same refusal again would tell nothing new.
-    const bool knownWithoutStock = boFiFilNCtrlEstq && !medCdFilial->isEnabled();
+    const bool knownWithoutStock = boFiFilNCtrlEstq && est::ModuFili();
     boFiFilNCtrlEstq = false;
     try {
         if (medCdFilial->isEmpty() || est::EmptyString(medCdFilial->text())) {
             if (showMessages)
-                est::MensErro(msgPadrao.Msg(QStringLiteral("Filial_Inf")), true);
+                est::MensErroAbort(msgPadrao.Msg(QStringLiteral("Filial_Inf")));
             return;
         }
         const QString code = est::Ajusta(medCdFilial->text(), 4);
@@ -69,7 +69,7 @@ void TfrmEntrEstoque::Vd_Filial(bool showMessages) {
         qryFilial.setParam(QStringLiteral("P_CDFILIAL"), code);
         qryFilial.open();
         if (qryFilial.isEmpty())
-            est::MensErro(msgPadrao.Msg(QStringLiteral("Filial_N")), true);
+            est::MensErroAbort(msgPadrao.Msg(QStringLiteral("Filial_N")));
         edtNmFilial->setText(qryFilial.asString(QStringLiteral("NMFILIAL")));
 
         if (!est::ModuFili())
@@ -77,7 +77,7 @@ void TfrmEntrEstoque::Vd_Filial(bool showMessages) {
         GetParamEstoque(code, QStringLiteral("E"), QStringLiteral("10"));
 
         if (stockParam(*this, "IDCTRLESTQ") != QLatin1String("S")) {
-            if (!medCdFilial->isEnabled()) {
+            if (est::ModuFili()) {
                 // Nothing can be listed or refreshed for a branch that keeps no stock.
                 for (est::FlatButton *b : {sbtVerificar, sbtFiltro, sbtImprimir})
                     b->setEnabled(false);
@@ -93,7 +93,7 @@ void TfrmEntrEstoque::Vd_Filial(bool showMessages) {
                 if (knownWithoutStock)
                     throw est::Abort();
             }
-            est::MensErro(msgPadrao.Msg(QStringLiteral("Filial_N_Est")), true);
+            est::MensErroAbort(msgPadrao.Msg(QStringLiteral("Filial_N_Est")));
         }
 
         const int digits = int(stockParam(*this, "NRTAMNUMNFUT").toDouble());

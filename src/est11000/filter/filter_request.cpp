@@ -27,8 +27,7 @@ namespace {
 
 [[noreturn]] void refuseAt(QWidget *control, const est::TMessages &msg, const char *key) {
     control->setFocus(Qt::OtherFocusReason);
-    est::MensErro(msg.Msg(QString::fromLatin1(key)), true);
-    throw est::Abort();
+    est::MensErroAbort(msg.Msg(QString::fromLatin1(key)));
 }
 
 // A filled date editor must hold a date; the failure keeps the focus there.

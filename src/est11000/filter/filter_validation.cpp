@@ -33,8 +33,7 @@ template <class F> void focusOnFailure(QWidget *control, F &&check) {
 
 // Shows the catalogue text and ends the operation.
 [[noreturn]] void refuse(const est::TMessages &msg, const char *key) {
-    est::MensErro(msg.Msg(QString::fromLatin1(key)), true);
-    throw est::Abort(); // MensErro has already aborted; this keeps the compiler informed
+    est::MensErroAbort(msg.Msg(QString::fromLatin1(key)));
 }
 
 } // namespace
@@ -71,10 +70,8 @@ void TfrmFiltroLancEnt::validaInscricao(est::MaskEdit *edit, est::Edit *name, es
         query.close();
         query.setParam(param, edit->text());
         query.open();
-        if (query.isEmpty()) {
-            est::MensErro(msgPadrao.Msg(missingKey), true);
-            throw est::Abort();
-        }
+        if (query.isEmpty())
+            est::MensErroAbort(msgPadrao.Msg(missingKey));
         name->setText(query.asString(nameColumn));
     });
 }

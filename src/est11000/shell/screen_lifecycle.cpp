@@ -177,6 +177,10 @@ void TfrmEntrEstoque::FormShow() {
     medCdFilial->setEnabled(free);
     btpFilial->setEnabled(free);
     medCdFilial->setText(est::FiliProc());
+    // The control the window gives the focus to when it shows: the branch
+    // code, whose panel's enter handling starts the screen with an empty
+    // list; the list itself when the host fixed the branch.
+    (free ? static_cast<QWidget *>(medCdFilial) : dbgPadrao)->setFocus(Qt::OtherFocusReason);
     est::setMsgEventForm([this](est::KeyMessage &m, bool &handled) { OnMessage(m, handled); }, this);
     if (!free)
         return;
@@ -194,7 +198,7 @@ void TfrmEntrEstoque::FormActivate() {
         return;
     boPrimVez = false;
     if (smallDisplay()) {
-        frame()->setWindowState(Qt::WindowNoState);
+        setNormalState(frame());
         update();
     }
     if (est::ModuFili() && (!cdsLanctoEst.active() || cdsLanctoEst.isEmpty())) {

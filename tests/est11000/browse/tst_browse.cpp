@@ -16,6 +16,7 @@
 #include "vcl/label.h"
 #include "vcl/menus.h"
 #include "vcl/notebook.h"
+#include "vcl/panels.h"
 
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -72,6 +73,7 @@ private slots:
     void clickOffTheBranchPanel();
     void hostFixedBranch();
     void hostFixedBranchWithoutStock();
+    void operatorBranchWithoutStockWhilePanelDisabled();
     void documentDigits_data();
     void documentDigits();
     void cancellingTheFilter_data();
@@ -486,6 +488,27 @@ void TestBrowse::hostFixedBranchWithoutStock() {
     EST_VERIFY_DIALOGS(fx.dialogs());
 }
 
+// The operator's branch without stock control, validated while the branch
+// panel is disabled (as it is while an entry is edited): still the
+// operator's branch, so the refusal is the plain one and nothing is switched off.
+void TestBrowse::operatorBranchWithoutStockWhilePanelDisabled() {
+    BrowseFixture fx;
+    QVERIFY2(fx.ready(), qPrintable(fx.error()));
+    TfrmEntrEstoque *f = fx.screen();
+    QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
+    QVERIFY(f->sbtFiltro->isEnabled());
+    f->medCdFilial->setText(QStringLiteral("0003"));
+    f->panFiltro->setEnabled(false);
+    QVERIFY(!f->medCdFilial->isEnabled());
+    QVERIFY_THROWS_EXCEPTION(est::Abort, f->Vd_Filial(true));
+    QCOMPARE(fx.dialogs().texts(est::DialogKind::Error),
+             QStringList{QStringLiteral("Filial não controla estoque.")});
+    QVERIFY(!boFiFilNCtrlEstq);
+    QVERIFY(f->sbtFiltro->isEnabled());
+    QVERIFY(f->tshFolhaDados->isEnabled());
+    f->panFiltro->setEnabled(true);
+}
+
 // The document number's length and mask follow the branch.
 void TestBrowse::documentDigits_data() {
     QTest::addColumn<QString>("branch");
@@ -541,6 +564,13 @@ void TestBrowse::emptyList() {
     BrowseFixture fx;
     QVERIFY2(fx.ready(), qPrintable(fx.error()));
     TfrmEntrEstoque *f = fx.screen();
+    // An entry was shown before: nothing of it stays.
+    QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
+    QVERIFY(fx.showEntry(QStringLiteral("0000000002")));
+    QVERIFY(!f->cdsContaPagar.isEmpty());
+    QStringList calls;
+    for (const char *m : {"GetLanctoEst", "GetItensEst", "GetContaPagar"})
+        calls << QString::number(fx.requests(m));
     QVERIFY(!fx.chooseBranch(QStringLiteral("0001"), [](TfrmFiltroLancEnt *filtro) {
         filtro->depEntrIni->SetDate(est11000::test::day(2020, 1, 1));
         filtro->depEntrFim->SetDate(est11000::test::day(2020, 1, 31));
@@ -549,8 +579,14 @@ void TestBrowse::emptyList() {
     QVERIFY(f->cdsRomaEntrada.active());
     QVERIFY(f->cdsLanctoEst.isEmpty());
     QVERIFY(f->cdsItensEst.isEmpty());
+    QVERIFY(f->cdsContaPagar.isEmpty());
+    // No entry is asked for with an empty key.
+    QStringList after;
+    for (const char *m : {"GetLanctoEst", "GetItensEst", "GetContaPagar"})
+        after << QString::number(fx.requests(m));
+    QCOMPARE(after, calls);
     for (QWidget *w : std::initializer_list<QWidget *>{f->sbtAlterar, f->sbtExcluir, f->sbtProcurar,
-                                                       f->tshFormulario, f->tshVencimento})
+                                                       f->sbtVerificar, f->tshFormulario, f->tshVencimento})
         QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
     QVERIFY(f->sbtIncluir->isEnabled());
     EST_VERIFY_DIALOGS(fx.dialogs());
@@ -792,21 +828,25 @@ void TestBrowse::stockColumnGoesWithoutErrors() {
     QCOMPARE(f->dbgItens->columns().count(), columns);
 }
 
-// The search command looks in the dataset of the grid that has the focus.
+// The search command looks in the dataset of the grid that has the focus,
+// reached with the mouse or the keyboard; the command is clicked, or chosen
+// from the menu by its letter.
 void TestBrowse::search_data() {
     QTest::addColumn<int>("grid"); // 0 list, 1 items, 2 installments
+    QTest::addColumn<bool>("byKey");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
-    QTest::newRow("entry list") << 0 << "NRLANCESTQ"
-                                << "0000000003";
-    QTest::newRow("items") << 1 << "CDARVPROD"
-                           << "01.01.02";
-    QTest::newRow("installments") << 2 << "QTDIASVENPAG"
-                                  << "60";
+    QTest::newRow("entry list, mouse") << 0 << false << "NRLANCESTQ" << "0000000003";
+    QTest::newRow("entry list, keyboard") << 0 << true << "NRLANCESTQ" << "0000000003";
+    QTest::newRow("items, mouse") << 1 << false << "CDARVPROD" << "01.01.02";
+    QTest::newRow("items, keyboard") << 1 << true << "CDARVPROD" << "01.01.02";
+    QTest::newRow("installments, mouse") << 2 << false << "QTDIASVENPAG" << "60";
+    QTest::newRow("installments, keyboard") << 2 << true << "QTDIASVENPAG" << "60";
 }
 
 void TestBrowse::search() {
     QFETCH(int, grid);
+    QFETCH(bool, byKey);
     QFETCH(QString, field);
     QFETCH(QString, value);
     BrowseFixture fx;
@@ -814,14 +854,58 @@ void TestBrowse::search() {
     TfrmEntrEstoque *f = fx.screen();
     QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
     QVERIFY(fx.showEntry(grid == 2 ? QStringLiteral("0000000002") : QStringLiteral("0000000001")));
-    boFocusI = grid == 1;
-    boFocusV = grid == 2;
+    est::DataGrid *target = grid == 0 ? f->dbgPadrao : grid == 1 ? f->dbgItens : f->dbgContaPagar;
+    if (grid == 1)
+        fx.clickPage(f->tshFormulario);
+    else if (grid == 2)
+        fx.clickPage(f->tshVencimento);
+    if (byKey) {
+        // Into the grid from the control before it in the tab order.
+        QWidget *before = grid == 0 ? static_cast<QWidget *>(f->medCdFilial)
+                          : grid == 1 ? static_cast<QWidget *>(f->dbeDescricao)
+                                      : f->pgcPadrao->tabBar();
+        if (grid == 0) {
+            // Tab from the branch code reaches the list through the filter;
+            // here the list already holds the entries.
+            BrowseFixture::focus(target);
+        } else {
+            BrowseFixture::focus(before);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+    } else {
+        QTest::mouseClick(target->viewport(), Qt::LeftButton, {}, QPoint(40, 8));
+    }
+    QApplication::processEvents();
+    const auto inTarget = [target] {
+        QWidget *fw = QApplication::focusWidget();
+        return fw && (fw == target || target->isAncestorOf(fw));
+    };
+    QVERIFY(inTarget());
+    QCOMPARE(boFocusI, grid == 1);
+    QCOMPARE(boFocusV, grid == 2);
+    QVERIFY(f->sbtProcurar->isEnabled());
+
     est::ClientDataSet &ds = grid == 0 ? f->cdsRomaEntrada : grid == 1 ? f->cdsItensEst : f->cdsContaPagar;
     fx.host().picks().findWhere(field, value);
-    f->sbtProcurar->Click();
-    boFocusI = boFocusV = false;
+    if (byKey) {
+        QMenu *menu = f->mnuManutencao->subMenu();
+        menu->popup(f->mapToGlobal(QPoint(60, 10)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTest::keyClick(menu, Qt::Key_P);
+    } else {
+        QTest::mouseClick(f->sbtProcurar, Qt::LeftButton);
+    }
+    QApplication::processEvents();
+    QCOMPARE(fx.host().picks().shown().size(), 1);
     QCOMPARE(fx.host().picks().shown().last().title, ds.name());
     QCOMPARE(ds.fieldByName(field).displayText(), value);
+    // Clicking the command kept the grid's focus; leaving the grid ends it.
+    QVERIFY(inTarget());
+    if (grid != 0) {
+        BrowseFixture::focus(f->pgcPadrao->tabBar());
+        QVERIFY(!boFocusI && !boFocusV);
+        QVERIFY(!f->sbtProcurar->isEnabled());
+    }
 }
 
 QTEST_MAIN(TestBrowse)

@@ -18,6 +18,7 @@
 #include "vcl/panels.h"
 #include "vcl/edit.h"
 #include "vcl/flat_button.h"
+#include "vcl/focus_manager.h"
 #include "vcl/label.h"
 #include "vcl/menus.h"
 #include "vcl/page_control.h"
@@ -48,6 +49,8 @@ private slots:
     void displaySizeRule();
     void branchPanel_data();
     void branchPanel();
+    void openingFocusesTheBranchCode_data();
+    void openingFocusesTheBranchCode();
     void oneParameterLoadPerBranch();
     void closeEndsTheScreen();
     void failedCreationLeavesNoScreen();
@@ -127,6 +130,40 @@ void TestScreenLifecycle::branchPanel() {
         QCOMPARE(host.dialogs().aviCaption(), QStringLiteral("Recebendo parametrização da filial..."));
         QCOMPARE(host.dialogs().aviOver(), &host.mainWindow());
     }
+}
+
+// The screen opens, and opens again after a close, with the focus in the
+// branch code and the branch panel's enter handling done: nothing listed, the
+// pages and the commands that need a list off, and no entry asked for.
+void TestScreenLifecycle::openingFocusesTheBranchCode_data() {
+    QTest::addColumn<bool>("reopen");
+    QTest::newRow("first opening") << false;
+    QTest::newRow("after a close") << true;
+}
+
+void TestScreenLifecycle::openingFocusesTheBranchCode() {
+    QFETCH(bool, reopen);
+    ScreenHost host;
+    QVERIFY2(host.isReady(), qPrintable(host.errorString()));
+    IniProc();
+    if (reopen) {
+        host.closeScreen();
+        IniProc();
+    }
+    TfrmEntrEstoque *f = frmEntrEstoque;
+    QVERIFY(f);
+    QApplication::processEvents();
+    QCOMPARE(QApplication::focusWidget(), f->medCdFilial);
+    QCOMPARE(est::FocusManager::instance()->activeControl(f->medCdFilial), f->medCdFilial);
+    QCOMPARE(f->pgcPadrao->activePage(), f->tshFolhaDados);
+    for (QWidget *w : std::initializer_list<QWidget *>{f->tshFormulario, f->tshVencimento, f->sbtProcurar,
+                                                       f->sbtVerificar, f->sbtFiltro, f->sbtIncluir})
+        QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+    for (est::MenuItem *m : {f->mnuFormulario, f->mnuVenc, f->mnuProcurar, f->mnuVerificar, f->mnuFiltro})
+        QVERIFY2(!m->isEnabled(), qPrintable(m->objectName()));
+    for (const char *method : {"GetLanctoEst", "GetItensEst", "GetContaPagar", "GetRomaEntrada"})
+        QVERIFY2(!host.proxy().methods().contains(QLatin1String(method)), method);
+    EST_VERIFY_DIALOGS(host.dialogs());
 }
 
 void TestScreenLifecycle::oneParameterLoadPerBranch() {
@@ -235,9 +272,10 @@ void TestScreenLifecycle::composition() {
     QVERIFY(Coluna);
     QCOMPARE(Coluna->fieldName(), QStringLiteral("EstoqueOk"));
     QCOMPARE(Coluna->titleCaption(), QStringLiteral("OK"));
-    // Before the parameters apply, the installment page and supplier search stay on.
-    QVERIFY(f->tshVencimento->isEnabled());
-    QVERIFY(f->mnuVenc->isEnabled());
+    // Before the parameters apply the supplier search stays on; the
+    // installment page waits, as the form page does, for a list.
+    QVERIFY(!f->tshVencimento->isEnabled());
+    QVERIFY(!f->mnuVenc->isEnabled());
     QCOMPARE(f->btpFornecedor->associate(), f->dbeInscForn);
     QCOMPARE(stDestReme, QStringLiteral("J"));
     QVERIFY(boAlteracao);
