@@ -131,6 +131,22 @@ QString textArray(const QStringList &values) {
 
 } // namespace
 
+QString inList(const QString &expr, const QStringList &values, QVariantList &binds) {
+    if (values.isEmpty())
+        return QStringLiteral("1 = 0");
+    // Firebird refuses IN lists of more than 1500 values.
+    constexpr qsizetype chunk = 1000;
+    QStringList groups;
+    for (qsizetype i = 0; i < values.size(); i += chunk) {
+        const qsizetype n = std::min(chunk, values.size() - i);
+        groups << QStringLiteral("%1 IN (%2)").arg(expr, placeholders(n));
+        for (qsizetype k = 0; k < n; ++k)
+            binds << values[i + k];
+    }
+    return groups.size() == 1 ? groups.first()
+                              : QStringLiteral("(%1)").arg(groups.join(QStringLiteral(" OR ")));
+}
+
 QString inList(CallContext &c, const QString &expr, const QStringList &values, QVariantList &binds) {
     if (values.size() > kMaxListValues)
         throw Error(QStringLiteral("A lista de seleção tem %1 valores; o limite é %2. Escolha menos itens ou use um intervalo.")

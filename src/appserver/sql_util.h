@@ -25,6 +25,11 @@ QDateTime nextDayStart(const QDateTime &d);
 // "?, ?, ?" for n values.
 QString placeholders(qsizetype n);
 
+// A plain "expr IN (?, ...)" over a list whose length the caller bounds,
+// split into groups of 1000 OR-ed together; "1 = 0" for no values. The values
+// are appended to binds.
+QString inList(const QString &expr, const QStringList &values, QVariantList &binds);
+
 // Most values a selection list may hold.
 inline constexpr qsizetype kMaxListValues = 100000;
 
