@@ -4,6 +4,7 @@
 
 #include "entry/browse_conditions.h"
 
+#include "records/error_rows.h"
 #include "records/lookup_sql.h"
 #include "server/remote_methods.h"
 #include "shell/catalogues.h"
@@ -392,7 +393,14 @@ void TfrmEntrEstoque::buildInstallmentPage() {
     column(dbgContaPagar, "QTDIASVENPAG").setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     column(dbgContaPagar, "DTORIGVENPAG").setReadOnly(true);
     column(dbgContaPagar, "VRORIGPAG").setTitleAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    column(dbgContaPagar, "IDSTATPAG").setReadOnly(true);
+    // The status shows as a word: the column is as wide as the widest one.
+    est::GridColumn &status = column(dbgContaPagar, "IDSTATPAG");
+    status.setReadOnly(true);
+    int statusWidth = 0;
+    for (const char *key : {"EmAberto", "Liberado", "Baixado"})
+        statusWidth = qMax(statusWidth, dbgContaPagar->fontMetrics().horizontalAdvance(
+                                            msgPadrao.Msg(QString::fromLatin1(key))));
+    status.setWidth(qMax(statusWidth + 12, dbgContaPagar->fontMetrics().horizontalAdvance(status.titleCaption()) + 12));
     l->addWidget(dbgContaPagar);
 }
 
@@ -433,6 +441,10 @@ void TfrmEntrEstoque::wireHandlers() {
     dtsRomaEntrada.onStateChange = [this](est::DataSource &) { dtsRomaEntradaStateChange(); };
     cdsRomaEntrada.afterScroll = [this](est::ClientDataSet &) { cdsRomaEntradaAfterScroll(); };
     cdsLanctoEst.afterScroll = [this](est::ClientDataSet &) { cdsLanctoEstAfterScroll(); };
+    cdsContaPagar.fieldByName(QStringLiteral("IDSTATPAG")).onGetText = [this](est::Field &f, QString &text,
+                                                                               bool display) {
+        cdsContaPagarIDSTATPAGGetText(f, text, display);
+    };
     wireBrowseHandlers();
 }
 
@@ -443,13 +455,7 @@ void TfrmEntrEstoque::sbtImprimirClick() { est::LoadBPL(QStringLiteral("Est12000
 void TfrmEntrEstoque::sbtVisualizaErrosClick() {
     if (!sbtVisualizaErros->isEnabled())
         return;
-    bool entryErrors = false;
-    if (const est::Field *cdErro = cdsErrosLanc.active() ? cdsErrosLanc.findField(QStringLiteral("CDERRO")) : nullptr)
-        for (int row = 0; row < cdsErrosLanc.recordCount() && !entryErrors; ++row) {
-            const QString code = cdsErrosLanc.valueAt(row, cdErro->index()).toString();
-            entryErrors = code.compare(QLatin1String("Est11000_1"), Qt::CaseInsensitive) == 0 ||
-                          code == QLatin1String("LIB00200_4");
-        }
+    const bool entryErrors = entryHasErrors(cdsErrosLanc);
     const bool itemRows = cdsItensEst.active() && !cdsItensEst.isEmpty();
     mnuErrosLanc->setEnabled(entryErrors);
     mnuErrosItem->setEnabled(
