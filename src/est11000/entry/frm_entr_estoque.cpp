@@ -14,6 +14,7 @@
 #include "suite/host_state.h"
 #include "suite/search_button.h"
 #include "vcl/colors.h"
+#include "vcl/command_glyphs.h"
 #include "vcl/data_grid.h"
 #include "vcl/db_date_edit.h"
 #include "vcl/db_edit.h"
@@ -189,14 +190,14 @@ void TfrmEntrEstoque::buildCommandBar() {
     sbtFiltro = named(new est::FlatButton(panMenu), "sbtFiltro");
     sbtFiltro->setCaption(QStringLiteral("Filtrar"));
     sbtFiltro->setHint(QStringLiteral("Filtrar"));
-    sbtFiltro->setGlyph(style()->standardIcon(QStyle::SP_FileDialogListView));
+    sbtFiltro->setGlyph(est::commandGlyph(est::CommandGlyph::Filter));
     sbtFiltro->setIconSize(QSize(24, 24));
     addCommand(sbtFiltro, sbtOrdenar);
 
     sbtVisualizaErros = named(new est::FlatButton(panMenu), "sbtVisualizaErros");
     sbtVisualizaErros->setCaption(QStringLiteral("Visualizar Erros"));
     sbtVisualizaErros->setHint(QStringLiteral("Visualizar Erros"));
-    sbtVisualizaErros->setGlyph(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    sbtVisualizaErros->setGlyph(est::commandGlyph(est::CommandGlyph::Errors));
     sbtVisualizaErros->setIconSize(QSize(24, 24));
     sbtVisualizaErros->setEnabled(false);
     addCommand(sbtVisualizaErros, sbtFiltro);
