@@ -6,6 +6,8 @@
 #include "suite/host_state.h"
 #include "vcl/message_hook.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -36,6 +38,12 @@ HostSession::HostSession(const HostOptions &options) : m_options(options) {
     const QSqlDatabase opened = openDatabase(db, QLatin1String(connectionName));
     state.databaseConnection = QLatin1String(connectionName);
     takeProcessingDates(state, opened);
+    // Packages are found by name beside the host or in their build folders.
+    if (state.packageDirs.isEmpty()) {
+        const QDir here(QCoreApplication::applicationDirPath());
+        state.packageDirs = {here.path(), here.filePath(QStringLiteral("../est11000")),
+                             here.filePath(QStringLiteral("../est12000"))};
+    }
     // The hook that MsgEventForm forwards through, installed on the application.
     MessageHook::instance();
     m_window = std::make_unique<HostWindow>();

@@ -447,11 +447,19 @@ void TfrmEntrEstoque::wireHandlers() {
         cdsContaPagarIDSTATPAGGetText(f, text, display);
     };
     wireBrowseHandlers();
+    wireHeaderHandlers();
 }
 
 // ---- Print, error and installment-page commands ------------------------
 
-void TfrmEntrEstoque::sbtImprimirClick() { est::LoadBPL(QStringLiteral("Est12000"), {QStringLiteral("M")}); }
+void TfrmEntrEstoque::sbtImprimirClick() {
+    // The print module reads the branch and entry shown from these properties.
+    const bool listRow = cdsRomaEntrada.active() && !cdsRomaEntrada.isEmpty();
+    setProperty("printBranch", medCdFilial->text());
+    setProperty("printEntry",
+                listRow ? cdsRomaEntrada.fieldByName(QStringLiteral("NRLANCESTQ")).asString() : QString());
+    est::LoadBPL(QStringLiteral("Est12000"), {QStringLiteral("M")});
+}
 
 void TfrmEntrEstoque::sbtVisualizaErrosClick() {
     if (!sbtVisualizaErros->isEnabled())

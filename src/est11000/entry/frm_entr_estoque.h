@@ -24,7 +24,10 @@
 
 #include <QPoint>
 #include <QString>
+#include <functional>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 class QLabel;
 
@@ -159,6 +162,13 @@ public:
     est::DataSource dtsSerieEntr{&cdsSerieEntr};
     est::ClientDataSet cdsProduto{QStringLiteral("cdsProduto")};
     est::DataSource dtsProduto{&cdsProduto};
+    // The party search buttons' lists.
+    est::ClientDataSet cdsFornecedor{QStringLiteral("cdsFornecedor")};
+    est::DataSource dtsFornecedor{&cdsFornecedor};
+    est::ClientDataSet cdsCliente{QStringLiteral("cdsCliente")};
+    est::DataSource dtsCliente{&cdsCliente};
+    est::ClientDataSet cdsFiliEmit{QStringLiteral("cdsFiliEmit")};
+    est::DataSource dtsFiliEmit{&cdsFiliEmit};
 
     // ---- Private state of the screen (public for the filter and the viewer) -
 
@@ -241,6 +251,62 @@ public:
     void BloqueiaNF(bool block);
     void VrDoc_Color();
 
+    // ---- Maintenance commands and header events (entry/header_commands.cpp,
+    //      entry/header_events.cpp, entry/header_document.cpp) -------------
+
+    void sbtIncluirClick() override;
+    void sbtAlterarClick() override;
+    void sbtExcluirClick() override;
+    void sbtCancelarClick() override;
+    void cdsLanctoEstBeforeInsert();
+    void cdsLanctoEstAfterInsert();
+    void cdsLanctoEstBeforeEdit();
+    void cdsLanctoEstBeforeDelete();
+    void cdsLanctoEstBeforePost();
+    // The branch's pending inventory refuses (ValidaInventario) for the
+    // branch in medCdFilial on its processing date.
+    void inventoryCheck();
+    // Refuses a blocked entry (IDBLOQUEADO not "N") with its status's text.
+    void statusBlock(const est::ClientDataSet &header);
+    // Asks the server whether the header's branch and date may still change;
+    // a closed day asks Lanc_Bloq_Impl and anything but Yes aborts.
+    void releaseCheck();
+    // The deletion request of the current entry with the acknowledged codes.
+    void Exclusao(const QString &aceitos);
+    // Every item's quantity and values in stock units (before confirming).
+    void Atualiza_Lancto();
+    // The document value of an entry with a party; a refusal aborts.
+    void Vd_ValidaDoc(bool required);
+
+    // ---- Header parties (entry/header_parties.cpp) -------------------------
+
+    // The party of the edit's page: its registration (or branch code) looked
+    // up and written into the header; a refusal aborts with the focus there.
+    void Vd_Fornecedor(bool required);
+    void Vd_Cliente(bool required);
+    void Vd_FiliEmit(bool required);
+    void btpFornecedorBeforePesq(est::TBtnPesquisa &sender, bool &cancel);
+    void btpFornecedorAfterPesq(est::TBtnPesquisa &sender);
+    void btpClienteBeforePesq(est::TBtnPesquisa &sender, bool &cancel);
+    void btpClienteAfterPesq(est::TBtnPesquisa &sender);
+    void btpFiliEmitBeforePesq(est::TBtnPesquisa &sender, bool &cancel);
+    void btpFiliEmitAfterPesq(est::TBtnPesquisa &sender);
+    void dbeInscFornExit();
+    void dbeInscClieExit();
+    void dbeFiliEmitExit();
+    void nbkFornecedorEnter();
+    void nbkFornecedorExit();
+
+    // ---- Header dates, document and value (entry/header_dates.cpp) -------
+
+    void dbdEntradaExit();
+    void dbdEmissaoExit();
+    void dbeDocExit();
+    void dbeValorDocExit();
+    void Panel4Exit();
+    // The items' movement date, from the current item to the last.
+    void GravDtItem(const QDateTime &date);
+
     // ---- Commands with bodies elsewhere -----------------------------------
 
     // The status word of an installment (catalogue "EmAberto", "Liberado",
@@ -271,6 +337,26 @@ private:
     void wireHandlers();
     // Connects the browsing handlers (entry/browse_branch.cpp).
     void wireBrowseHandlers();
+    // Connects the header dataset's events and the header's controls.
+    void wireHeaderHandlers();
+    void focusPartyOf(const QString &kind);
+    void editingMenus();
+    void cancelEntry();
+    // The form page to the front (with its change handler) for a refusal.
+    void showFormPage();
+    void validateParty(est::DbEdit *edit, const char *informKey, bool required,
+                       const std::function<void()> &lookUp);
+    void writeHeader(std::initializer_list<std::pair<const char *, QString>> values);
+    void startEditForPick();
+    void showRegistrationMasked(est::ClientDataSet &list, const char *registration, const char *kind);
+    void partyChanged(est::DbEdit *edit, const char *nameField, bool withDescription);
+    void registrationEnter(est::DbEdit *edit);
+    void registrationMasked();
+    [[noreturn]] void refuseAt(QWidget *control, const QString &key);
+    // The focus to a control a refusal names, safely from inside a focus change.
+    void giveFocus(QWidget *control);
+    // The series the header offers, read once when no filter opened them.
+    void ensureSeriesList();
 };
 
 } // namespace est11000
