@@ -13,7 +13,8 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Builds only what the demo runs, with a short progress.
+run: deps
 	@./scripts/run-demo.sh $(BUILD)
 
 test: build

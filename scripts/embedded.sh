@@ -24,6 +24,15 @@ DB="$DATA_DIR/demo.db"
 LOG="$DATA_DIR/appserver.log"
 OUT=$(mktemp "${TMPDIR:-/tmp}/est-appserver.XXXXXX")
 
+# Qt wants a private runtime folder; a session without one (a root shell, a
+# container) gets one for this run.
+OWN_RUNTIME_DIR=""
+if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "$XDG_RUNTIME_DIR" ] || [ ! -O "$XDG_RUNTIME_DIR" ]; then
+    OWN_RUNTIME_DIR=$(mktemp -d "${TMPDIR:-/tmp}/est-runtime.XXXXXX")
+    chmod 700 "$OWN_RUNTIME_DIR"
+    export XDG_RUNTIME_DIR="$OWN_RUNTIME_DIR"
+fi
+
 SERVER_PID=""
 stop_server() {
     if [ -n "$SERVER_PID" ] && kill -0 "$SERVER_PID" 2>/dev/null; then
@@ -32,11 +41,17 @@ stop_server() {
     fi
     SERVER_PID=""
     rm -f "$OUT"
+    if [ -n "$OWN_RUNTIME_DIR" ]; then rm -rf "$OWN_RUNTIME_DIR"; fi
 }
 trap stop_server EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+if [ -f "$DB" ]; then
+    echo "Iniciando o servidor de aplicação sobre $DB..."
+else
+    echo "Iniciando o servidor de aplicação e criando o banco de demonstração em $DB..."
+fi
 # Port 0: the server binds a free port and announces it on stdout.
 "$SERVER" --listen 127.0.0.1:0 --db "sqlite:$DB" --init-demo >"$OUT" 2>>"$LOG" &
 SERVER_PID=$!
@@ -61,9 +76,14 @@ for _ in $(seq 1 50); do
     if (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null; then break; fi
     sleep 0.1
 done
-echo "embedded: servidor de aplicação em 127.0.0.1:$PORT (banco $DB, registro $LOG)"
+echo "Servidor de aplicação em 127.0.0.1:$PORT (registro em $LOG)."
 
 if [ -x "$HOST" ]; then
+    if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
+        echo "embedded: não há tela (DISPLAY); rode numa sessão gráfica ou com xvfb-run." >&2
+        exit 1
+    fi
+    echo "Abrindo o host (feche a janela para encerrar)..."
     status=0
     "$HOST" --server "127.0.0.1:$PORT" --db "sqlite:$DB" "$@" || status=$?
     exit $status

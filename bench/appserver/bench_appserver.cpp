@@ -15,8 +15,8 @@
 #include "data/errors.h"
 #include "db/connection.h"
 #include "db/schema.h"
-#include "db/scratch_database.h"
-#include "db/volume_generator.h"
+#include "support/scratch_engines.h"
+#include "support/volume_generator.h"
 #include "entry_fields.h"
 #include "net/check_result.h"
 #include "net/net_connection.h"
@@ -94,7 +94,7 @@ public:
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.setStandardErrorFile(QProcess::nullDevice());
         m_process.start(QStringLiteral(EST_APPSERVER_PATH),
-                        {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--db"), describe(db)});
+                        {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--db"), scratchUrl(db)});
         if (!m_process.waitForStarted(10000))
             throw Error(QStringLiteral("est-appserver não iniciou"));
         while (m_port == 0 && m_process.waitForReadyRead(30000)) {

@@ -9,8 +9,8 @@
 #include "db/connection.h"
 #include "db/dialect_query.h"
 #include "db/schema.h"
-#include "db/scratch_database.h"
-#include "db/volume_generator.h"
+#include "support/scratch_engines.h"
+#include "support/volume_generator.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

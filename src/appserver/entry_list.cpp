@@ -7,7 +7,7 @@
 #include "appserver/server_objects.h"
 #include "appserver/sql_util.h"
 // The list texts are those the multi-selection writes; one definition of the form.
-#include "suite/search_list_text.h"
+#include "net/list_text.h"
 
 namespace est::appserver {
 

@@ -1,7 +1,10 @@
 // est-appserver: the application server.
 //
-//   est-appserver --listen HOST:PORT --db URL [--init-demo] [--config FILE]
+//   est-appserver --listen HOST:PORT --db URL [--init-demo [--demo-date YYYY-MM-DD]] [--config FILE]
 //
+// --init-demo fills an empty database with the demo data, dated relative to
+// --demo-date (the date their day 0 stands for; by default one that follows
+// from today, see est::demoBaseDateFor).
 // Prints "LISTENING <port>" on stdout once bound (port 0 picks a free one),
 // one line per call on stderr, and ends cleanly on SIGTERM or SIGINT.
 // The database password comes from EST_DB_PASSWORD or the config file, the
@@ -14,7 +17,9 @@
 #include "appserver/server_objects.h"
 #include "data/errors.h"
 #include "db/connection.h"
+#include "db/demo_data.h"
 #include "db/schema.h"
+#include "db/settings_file.h"
 #include "net/rpc_server.h"
 
 #include <QCommandLineParser>
@@ -23,7 +28,6 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QMutex>
-#include <QSettings>
 #include <QSocketNotifier>
 #include <QSqlDatabase>
 
@@ -101,7 +105,10 @@ int main(int argc, char *argv[]) {
         QStringLiteral("Cria o esquema e os dados de demonstração num banco vazio."));
     const QCommandLineOption configOption(QStringLiteral("config"),
                                           QStringLiteral("Arquivo de configuração."), QStringLiteral("FILE"));
-    parser.addOptions({listenOption, dbOption, demoOption, configOption});
+    const QCommandLineOption demoDateOption(
+        QStringLiteral("demo-date"), QStringLiteral("Data que o dia 0 dos dados de demonstração representa."),
+        QStringLiteral("YYYY-MM-DD"));
+    parser.addOptions({listenOption, dbOption, demoOption, demoDateOption, configOption});
     parser.process(app);
 
     QHostAddress address;
@@ -110,15 +117,32 @@ int main(int argc, char *argv[]) {
         fail(QStringLiteral("endereço inválido em --listen: %1").arg(parser.value(listenOption)), 2);
     if (!parser.isSet(dbOption))
         fail(QStringLiteral("falta --db URL"), 2);
+    QDate demoBase = est::demoBaseDateFor(QDate::currentDate());
+    if (parser.isSet(demoDateOption)) {
+        demoBase = QDate::fromString(parser.value(demoDateOption), Qt::ISODate);
+        if (!demoBase.isValid())
+            fail(QStringLiteral("data inválida em --demo-date: %1").arg(parser.value(demoDateOption)), 2);
+    }
 
     QString configToken, configPassword;
     if (parser.isSet(configOption)) {
         const QString file = parser.value(configOption);
-        if (!QFileInfo(file).isReadable())
-            fail(QStringLiteral("arquivo de configuração ilegível: %1").arg(file), 2);
-        QSettings settings(file, QSettings::IniFormat);
-        configToken = settings.value(QStringLiteral("server/token")).toString();
-        configPassword = settings.value(QStringLiteral("database/password")).toString();
+        if (!QFileInfo(file).isFile())
+            fail(QStringLiteral("arquivo de configuração não encontrado: %1").arg(file), 2);
+        est::SettingsFile settings;
+        try {
+            settings = est::SettingsFile::load(file);
+        } catch (const est::Error &e) {
+            fail(e.message(), 2);
+        }
+        configToken = settings.value(QStringLiteral("server"), QStringLiteral("token"));
+        configPassword = settings.value(QStringLiteral("database"), QStringLiteral("password"));
+        // The file holds the token and the password: others must not read them.
+        if ((!configToken.isEmpty() || !configPassword.isEmpty()) && !settings.isPrivate())
+            fail(QStringLiteral("o arquivo de configuração %1 pode ser lido por outros usuários e guarda "
+                                "credenciais: use chmod 600")
+                     .arg(file),
+                 2);
     }
     QString token = qEnvironmentVariable("EST_SERVER_TOKEN");
     if (token.isEmpty())
@@ -136,7 +160,7 @@ int main(int argc, char *argv[]) {
             db.password = configPassword;
         QSqlDatabase first = est::openDatabase(db, QStringLiteral("est-startup"));
         if (parser.isSet(demoOption))
-            est::initDemoIfEmpty(first);
+            est::initDemoIfEmpty(first, demoBase);
         else if (!est::schemaExists(first))
             throw est::Error(QStringLiteral("o banco não tem as tabelas do sistema (use --init-demo)"));
         first.close();

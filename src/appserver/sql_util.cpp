@@ -24,6 +24,12 @@ QDateTime dayStart(const QDateTime &d) {
 QDateTime nextDayStart(const QDateTime &d) {
     if (!d.isValid())
         return QDateTime(zeroDate().date().addDays(1), QTime(0, 0));
+    // After the last day the date fields accept there is no midnight SQLite
+    // can compare (it keeps dates as texts of four-digit years): the last
+    // millisecond of that day bounds it instead, the same on every engine.
+    static const QDate lastDay(9999, 12, 31);
+    if (d.date() >= lastDay)
+        return QDateTime(lastDay, QTime(23, 59, 59, 999));
     return QDateTime(d.date().addDays(1), QTime(0, 0));
 }
 

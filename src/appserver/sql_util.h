@@ -13,7 +13,8 @@ QVariant textValue(const QString &s);
 // A date the client filled in: neither invalid nor the zero date.
 bool hasDate(const QDateTime &d);
 
-// The day of d at midnight, and the midnight after it; the zero date for an invalid d.
+// The day of d at midnight, and the midnight after it (for 31/12/9999 the
+// last millisecond of that day); the zero date for an invalid d.
 QDateTime dayStart(const QDateTime &d);
 QDateTime nextDayStart(const QDateTime &d);
 

@@ -93,15 +93,49 @@ void appendUtf8(std::string &out, std::uint32_t cp) {
         out.push_back(char(0x80 | (cp & 0x3F)));
     }
 }
+
+// The length of the well-formed UTF-8 sequence at p (lead byte >= 0x80),
+// or 0: overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
+std::size_t utf8SequenceLength(const char *p, const char *end) {
+    const auto b = [p](int i) { return std::uint8_t(p[i]); };
+    const auto cont = [&](int i) { return p + i < end && (b(i) & 0xC0) == 0x80; };
+    const std::uint8_t lead = b(0);
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return cont(1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (!cont(1) || !cont(2))
+            return 0;
+        if ((lead == 0xE0 && b(1) < 0xA0) || (lead == 0xED && b(1) > 0x9F))
+            return 0;
+        return 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        if (!cont(1) || !cont(2) || !cont(3))
+            return 0;
+        if ((lead == 0xF0 && b(1) < 0x90) || (lead == 0xF4 && b(1) > 0x8F))
+            return 0;
+        return 4;
+    }
+    return 0;
+}
 } // namespace
 
 void JsonReader::readString(std::string &out) {
     expect('"');
     for (;;) {
-        // Copy the plain run at once.
+        // Copy the plain run at once; text beyond ASCII must be well-formed UTF-8.
         const char *run = m_p;
-        while (m_p < m_end && *m_p != '"' && *m_p != '\\' && std::uint8_t(*m_p) >= 0x20)
-            ++m_p;
+        for (;;) {
+            while (m_p < m_end && *m_p != '"' && *m_p != '\\' && std::uint8_t(*m_p) >= 0x20 &&
+                   std::uint8_t(*m_p) < 0x80)
+                ++m_p;
+            if (m_p >= m_end || std::uint8_t(*m_p) < 0x80)
+                break;
+            const std::size_t n = utf8SequenceLength(m_p, m_end);
+            if (n == 0)
+                fail("invalid UTF-8 in string");
+            m_p += n;
+        }
         out.append(run, size_t(m_p - run));
         if (m_p >= m_end)
             fail("unterminated string");
@@ -256,40 +290,67 @@ void JsonReader::readNull() {
 }
 
 void JsonReader::skipValue() {
-    switch (peek()) {
-    case Kind::Null:
-        readNull();
-        break;
-    case Kind::Boolean:
-        readBool();
-        break;
-    case Kind::Number:
-        readNumberText();
-        break;
-    case Kind::String: {
-        std::string s;
-        readString(s);
-        break;
-    }
-    case Kind::Array:
-        expect('[');
-        if (!consume(']'))
-            do
-                skipValue();
-            while (nextItem(']'));
-        break;
-    case Kind::Object:
-        expect('{');
-        if (!consume('}'))
-            do {
-                std::string k;
-                readString(k);
-                expect(':');
-                skipValue();
-            } while (nextItem('}'));
-        break;
-    case Kind::End:
-        fail("unexpected end");
+    // Iterative, so that nesting costs no stack; the closers of the open
+    // arrays and objects are all the state there is.
+    char closers[maxDepth];
+    int depth = 0;
+    std::string scratch;
+    const auto open = [&](char close) {
+        if (depth == maxDepth)
+            fail("nesting too deep");
+        ++m_p;
+        closers[depth++] = close;
+    };
+    const auto key = [&] {
+        scratch.clear();
+        readString(scratch);
+        expect(':');
+    };
+    for (;;) {
+        switch (peek()) {
+        case Kind::Null:
+            readNull();
+            break;
+        case Kind::Boolean:
+            readBool();
+            break;
+        case Kind::Number:
+            readNumberText();
+            break;
+        case Kind::String:
+            scratch.clear();
+            readString(scratch);
+            break;
+        case Kind::Array:
+            open(']');
+            if (!consume(']'))
+                continue; // its first element
+            --depth;
+            break;
+        case Kind::Object:
+            open('}');
+            if (!consume('}')) {
+                key();
+                continue; // its first member's value
+            }
+            --depth;
+            break;
+        case Kind::End:
+            fail("unexpected end");
+        }
+        // A value is complete: go on with its container's next item, or close it.
+        for (;;) {
+            if (depth == 0)
+                return;
+            const char close = closers[depth - 1];
+            if (consume(',')) {
+                if (close == '}')
+                    key();
+                break;
+            }
+            expect(close);
+            --depth;
+        }
     }
 }
 

@@ -11,6 +11,10 @@ namespace est {
 
 class JsonReader {
 public:
+    // skipValue refuses arrays and objects nested deeper than this, so no
+    // text can exhaust the stack or memory of a reader.
+    static constexpr int maxDepth = 512;
+
     enum class Kind { Null, Boolean, Number, String, Array, Object, End };
 
     JsonReader(const char *begin, const char *end) : m_begin(begin), m_p(begin), m_end(end) {}
@@ -20,14 +24,14 @@ public:
     Kind peek();                       // kind of the next value, after blanks
     bool consume(char c);              // skips blanks; eats c when it is next
     void expect(char c);               // throws Error when c is not next
-    void readString(std::string &out); // appends the decoded UTF-8
+    void readString(std::string &out); // appends the decoded UTF-8; refuses malformed UTF-8
     QString readString();
     std::string_view readNumberText(); // the number's characters
     double readDouble();
     qint64 readInt64(); // integral numbers only
     bool readBool();
     void readNull();
-    void skipValue();
+    void skipValue(); // any value; nesting beyond maxDepth throws Error
     bool atEnd(); // only blanks remain
     std::size_t position() const { return std::size_t(m_p - m_begin); }
     void seek(std::size_t pos) { m_p = m_begin + pos; }

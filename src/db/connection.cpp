@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimeZone>
+#include <algorithm>
 
 #include <sqlite3.h>
 
@@ -26,16 +27,27 @@ QString engineScheme(DbEngine e) {
     return {};
 }
 
-// The URL as it may be shown: a password someone put in it is masked.
-QString shownUrl(const QString &url) {
-    static const QRegularExpression secret(QStringLiteral("(//[^/@:]*):[^/@]*@"));
-    QString shown = url;
-    shown.replace(secret, QStringLiteral("\\1:***@"));
-    return shown;
+// A refusal names what is wrong and the engine, never the URL itself: a
+// secret typed into it must not reach a terminal or a log.
+[[noreturn]] void badUrl(const QString &scheme, const QString &why) {
+    const QString engine = scheme.isEmpty() ? QString() : QStringLiteral(" %1").arg(scheme);
+    throw Error(QStringLiteral("Endereço de banco de dados%1 inválido: %2.").arg(engine, why));
 }
 
-[[noreturn]] void badUrl(const QString &url, const QString &why) {
-    throw Error(QStringLiteral("Endereço de banco de dados inválido (%1): %2").arg(why, shownUrl(url)));
+// A name as it may be shown: what was typed, without control characters,
+// and cut short when it is long.
+QString shownName(const QString &name) {
+    constexpr qsizetype limit = 120;
+    QString shown;
+    shown.reserve(std::min(name.size(), limit + 1));
+    for (const QChar c : name) {
+        if (shown.size() == limit) {
+            shown.append(QChar(0x2026));
+            break;
+        }
+        shown.append(c.isPrint() ? c : QChar(u'?'));
+    }
+    return shown;
 }
 
 // NVL(a, b): a unless it is NULL. The look-ups' default texts rely on it.
@@ -85,64 +97,73 @@ void setUpPostgres(QSqlDatabase &db) {
 
 DbSettings parseDbUrl(const QString &url) {
     DbSettings s;
-    const int colon = url.indexOf(QLatin1Char(':'));
+    const qsizetype colon = url.indexOf(QLatin1Char(':'));
     if (colon <= 0)
-        badUrl(url, QStringLiteral("falta o tipo"));
+        badUrl({}, QStringLiteral("falta o tipo (sqlite:, postgresql:// ou firebird://)"));
     const QString scheme = url.left(colon).toLower();
-    if (scheme == QLatin1String("sqlite")) {
+    const bool network = scheme == QLatin1String("postgresql") || scheme == QLatin1String("postgres") ||
+                         scheme == QLatin1String("firebird");
+    if (!network && scheme != QLatin1String("sqlite"))
+        badUrl({}, QStringLiteral("tipo desconhecido (use sqlite:, postgresql:// ou firebird://)"));
+    const QString shownScheme = scheme == QLatin1String("postgres") ? QStringLiteral("postgresql") : scheme;
+    // Parameters are how drivers take a password ("?password="): no form of
+    // them is taken, so no secret can ride in the address.
+    if (url.contains(QLatin1Char('?')) || url.contains(QLatin1Char('#')))
+        badUrl(shownScheme, QStringLiteral("o endereço não aceita parâmetros; a senha vem de EST_DB_PASSWORD "
+                                           "ou do arquivo de configuração"));
+    QString rest = url.mid(colon + 1);
+    if (!network) {
         s.engine = DbEngine::SQLite;
-        s.database = url.mid(colon + 1);
-        if (s.database.startsWith(QLatin1String("//")))
-            s.database = s.database.mid(2);
+        s.database = rest.startsWith(QLatin1String("//")) ? rest.mid(2) : rest;
         if (s.database.isEmpty())
-            badUrl(url, QStringLiteral("falta o arquivo"));
-    } else if (scheme == QLatin1String("postgresql") || scheme == QLatin1String("postgres") ||
-               scheme == QLatin1String("firebird")) {
-        s.engine = scheme == QLatin1String("firebird") ? DbEngine::Firebird : DbEngine::PostgreSQL;
-        QString rest = url.mid(colon + 1);
-        if (!rest.startsWith(QLatin1String("//")))
-            badUrl(url, QStringLiteral("esperado //"));
-        rest = rest.mid(2);
-        const int slash = rest.indexOf(QLatin1Char('/'));
-        if (slash < 0)
-            badUrl(url, QStringLiteral("falta o banco"));
-        QString authority = rest.left(slash);
-        // One slash separates the server from the database; a Firebird path
-        // that is absolute keeps its own leading slash ("...:3050//tmp/x.fdb").
-        s.database = rest.mid(slash + 1);
-        const int at = authority.lastIndexOf(QLatin1Char('@'));
-        if (at >= 0) {
-            s.user = authority.left(at);
-            authority = authority.mid(at + 1);
-            if (s.user.contains(QLatin1Char(':')))
-                badUrl(url, QStringLiteral("a senha não pode vir no endereço"));
-        }
-        const int portSep = authority.lastIndexOf(QLatin1Char(':'));
-        if (portSep >= 0) {
-            bool ok = false;
-            s.port = authority.mid(portSep + 1).toInt(&ok);
-            if (!ok || s.port <= 0 || s.port > 65535)
-                badUrl(url, QStringLiteral("porta"));
-            authority = authority.left(portSep);
-        }
-        s.host = authority;
-        if (s.host.isEmpty() || s.database.isEmpty())
-            badUrl(url, QStringLiteral("falta o servidor ou o banco"));
-    } else {
-        badUrl(url, QStringLiteral("tipo desconhecido"));
+            badUrl(shownScheme, QStringLiteral("falta o arquivo"));
+        s.password = qEnvironmentVariable("EST_DB_PASSWORD");
+        return s;
     }
+    s.engine = scheme == QLatin1String("firebird") ? DbEngine::Firebird : DbEngine::PostgreSQL;
+    if (!rest.startsWith(QLatin1String("//")))
+        badUrl(shownScheme, QStringLiteral("esperado // após o tipo"));
+    rest = rest.mid(2);
+    // "user:secret@" before the server, whatever the secret holds ('/' too).
+    static const QRegularExpression credentials(QStringLiteral("^[^@/]*:[^@]*@"));
+    if (credentials.match(rest).hasMatch())
+        badUrl(shownScheme, QStringLiteral("a senha não pode vir no endereço; use EST_DB_PASSWORD "
+                                           "ou o arquivo de configuração"));
+    const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+    if (slash < 0)
+        badUrl(shownScheme, QStringLiteral("falta o banco"));
+    QString authority = rest.left(slash);
+    // One slash separates the server from the database; a Firebird path
+    // that is absolute keeps its own leading slash ("...:3050//tmp/x.fdb").
+    s.database = rest.mid(slash + 1);
+    const qsizetype at = authority.lastIndexOf(QLatin1Char('@'));
+    if (at >= 0) {
+        s.user = authority.left(at);
+        authority = authority.mid(at + 1);
+    }
+    const qsizetype portSep = authority.lastIndexOf(QLatin1Char(':'));
+    if (portSep >= 0) {
+        bool ok = false;
+        s.port = authority.mid(portSep + 1).toInt(&ok);
+        if (!ok || s.port <= 0 || s.port > 65535)
+            badUrl(shownScheme, QStringLiteral("porta inválida"));
+        authority = authority.left(portSep);
+    }
+    s.host = authority;
+    if (s.host.isEmpty() || s.database.isEmpty())
+        badUrl(shownScheme, QStringLiteral("falta o servidor ou o banco"));
     s.password = qEnvironmentVariable("EST_DB_PASSWORD");
     return s;
 }
 
 QString describe(const DbSettings &s) {
     if (s.engine == DbEngine::SQLite)
-        return QStringLiteral("sqlite:%1").arg(s.database);
-    QString server = s.host;
+        return QStringLiteral("sqlite:%1").arg(shownName(s.database));
+    QString server = shownName(s.host);
     if (s.port > 0)
         server += QStringLiteral(":%1").arg(s.port);
-    const QString user = s.user.isEmpty() ? QString() : s.user + QLatin1Char('@');
-    return QStringLiteral("%1://%2%3/%4").arg(engineScheme(s.engine), user, server, s.database);
+    const QString user = s.user.isEmpty() ? QString() : shownName(s.user) + QLatin1Char('@');
+    return QStringLiteral("%1://%2%3/%4").arg(engineScheme(s.engine), user, server, shownName(s.database));
 }
 
 Dialect dialectOf(DbEngine engine) {
@@ -196,7 +217,11 @@ QSqlDatabase openDatabase(const DbSettings &s, const QString &connectionName) {
         break;
     }
     if (!db.open()) {
-        const QString why = db.lastError().text();
+        // Drivers quote the names they were given; show those as describe() does.
+        QString why = db.lastError().text();
+        for (const QString *name : {&s.database, &s.user})
+            if (!name->isEmpty())
+                why.replace(*name, shownName(*name));
         throw Error(QStringLiteral("Não foi possível abrir o banco %1: %2").arg(describe(s), why));
     }
     try {

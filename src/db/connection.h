@@ -4,7 +4,9 @@
 //   postgresql://USER@HOST:PORT/DB
 //   firebird://USER@HOST:PORT/PATH
 // The password never comes from the URL or the command line: it is read from
-// EST_DB_PASSWORD or from the settings file the caller passes in.
+// EST_DB_PASSWORD or from the settings file the caller passes in. A URL that
+// could carry one ("user:secret@", any "?..." parameters) is refused, and no
+// refusal repeats the URL.
 #include <QSqlDatabase>
 #include <QString>
 
@@ -25,7 +27,8 @@ struct DbSettings {
 
 // Throws Error on a malformed URL. The password is taken from EST_DB_PASSWORD.
 DbSettings parseDbUrl(const QString &url);
-QString describe(const DbSettings &s); // for logs: no password
+// For logs and errors: no password, names without control characters and cut when long.
+QString describe(const DbSettings &s);
 
 Dialect dialectOf(DbEngine engine);
 Dialect dialectOf(const QSqlDatabase &db);

@@ -14,6 +14,12 @@ QDate demoBaseDate() {
     return QDate(2026, 12, 1);
 }
 
+QDate demoBaseDateFor(const QDate &setUpDay) {
+    // Branch 0001's entries of the nine days up to "@0" are a screenful.
+    constexpr int firstFullDay = 10;
+    return setUpDay.day() >= firstFullDay ? setUpDay : setUpDay.addDays(-setUpDay.day());
+}
+
 QList<DemoTable> parseDemoData(const QString &text) {
     QList<DemoTable> tables;
     DemoTable *cur = nullptr;

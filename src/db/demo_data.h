@@ -14,9 +14,14 @@ struct DemoTable {
     QList<QStringList> rows; // values as written in the file
 };
 
-// The date "@0" of the data set stands for; fixed, so that the data never
-// depends on the day it is loaded.
+// The date "@0" of the data set stands for in a reproducible set-up (tests
+// and benchmarks): 2026-12-01.
 QDate demoBaseDate();
+// The date "@0" stands for in a set-up made on `setUpDay`: that day, or the
+// last day of the month before when it is one of a month's first days, so
+// that a month's first days still show a screenful of recent entries (the
+// entry filter proposes the processing date's month).
+QDate demoBaseDateFor(const QDate &setUpDay);
 
 // The tables in the file's order (parents before children). Throws Error.
 QList<DemoTable> parseDemoData(const QString &text);

@@ -65,7 +65,7 @@ void createSchema(QSqlDatabase &db) {
     tx.commit();
 }
 
-void loadDemoData(QSqlDatabase &db) {
+void loadDemoData(QSqlDatabase &db, const QDate &base) {
     const SchemaCatalog &catalog = schemaCatalog(engineOf(db));
     Transaction tx(db);
     for (const DemoTable &t : demoData()) {
@@ -89,7 +89,7 @@ void loadDemoData(QSqlDatabase &db) {
             throw Error(QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
         for (int r = 0; r < t.rows.size(); ++r) {
             for (int i = 0; i < kinds.size(); ++i)
-                q.bindValue(i, demoValue(t.rows[r][i], kinds[i]));
+                q.bindValue(i, demoValue(t.rows[r][i], kinds[i], base));
             if (!q.exec())
                 throw Error(QStringLiteral("Dados de demonstração, %1 linha %2: %3")
                                 .arg(t.name)
@@ -100,14 +100,28 @@ void loadDemoData(QSqlDatabase &db) {
     tx.commit();
 }
 
-void initDemoIfEmpty(QSqlDatabase &db) {
-    if (userTables(db).isEmpty()) {
-        createSchema(db);
-        loadDemoData(db);
-        return;
+bool schemaHoldsNoRows(QSqlDatabase &db) {
+    for (const SchemaTable &t : schemaCatalog(engineOf(db)).tables) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT 1 FROM %1").arg(t.name)))
+            throw Error(QStringLiteral("Erro ao ler %1: %2").arg(t.name, q.lastError().text()));
+        if (q.next())
+            return false;
     }
-    if (!schemaExists(db))
+    return true;
+}
+
+void initDemoIfEmpty(QSqlDatabase &db, const QDate &base) {
+    if (userTables(db).isEmpty())
+        createSchema(db);
+    else if (!schemaExists(db))
         throw Error(QStringLiteral("O banco de dados tem tabelas, mas não as do sistema."));
+    // Schema and data are two transactions (Firebird cannot fill a table in
+    // the transaction that creates it): a set-up cut short between them
+    // leaves tables without a row, and this start loads the data then.
+    if (schemaHoldsNoRows(db))
+        loadDemoData(db, base);
 }
 
 } // namespace est

@@ -1,13 +1,12 @@
 #include "host/host_options.h"
 
 #include "data/errors.h"
-#include "host/host_ini.h"
+#include "db/settings_file.h"
 #include "suite/consiste.h"
 #include "suite/host_state.h"
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFileInfo>
 #include <QProcessEnvironment>
 
 namespace est {
@@ -61,13 +60,7 @@ int parseNumberKey(const QString &section, const QString &key) {
     return n;
 }
 
-// Only a file no one but its owner can read may hold a password.
-bool isPrivateFile(const QString &path) {
-    const QFileDevice::Permissions p = QFileInfo(path).permissions();
-    return !(p & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
-}
-
-void applyIni(const HostIni &ini, HostState &state) {
+void applyIni(const SettingsFile &ini, HostState &state) {
     const QString host = QStringLiteral("Host");
     if (ini.contains(host, QStringLiteral("ModuFili")))
         state.moduFili = parseFlag(host, QStringLiteral("ModuFili"), ini.value(host, QStringLiteral("ModuFili")));
@@ -134,7 +127,9 @@ HostOptions parseHostArguments(const QStringList &arguments) {
 }
 
 DbSettings applyHostSettings(const HostOptions &options, HostState &state, QStringList *warnings) {
-    const HostIni ini = HostIni::load(options.configFile);
+    const SettingsFile ini = SettingsFile::load(options.configFile);
+    // A branch whose date neither the settings nor its stock set-up give works today.
+    state.defaultDataProc = QDateTime(QDate::currentDate(), QTime(0, 0));
     applyIni(ini, state);
 
     if (!options.serverHost.isEmpty()) {
@@ -157,7 +152,7 @@ DbSettings applyHostSettings(const HostOptions &options, HostState &state, QStri
 
     DbSettings s = parseDbUrl(url);
     if (s.password.isEmpty() && ini.contains(database, QStringLiteral("Password"))) {
-        if (isPrivateFile(options.configFile))
+        if (ini.isPrivate())
             s.password = ini.value(database, QStringLiteral("Password"));
         else if (warnings)
             warnings->append(QStringLiteral("A senha de %1 foi ignorada: o arquivo pode ser lido por outros usuários "

@@ -7,7 +7,8 @@
 //
 // INI file (default ${XDG_CONFIG_HOME:-~/.config}/est11000/host.ini):
 //   [Host]      ModuFili=S|N  FiliProc=0001  Operador=DEMO  WebURL=HOST  WebPort=PORT
-//   [DataProc]  Default=2026-12-18  0002=2026-12-17     (per branch; dd/mm/yyyy also read)
+//   [DataProc]  Default=2026-12-18  0002=2026-12-17     (per branch; dd/mm/yyyy also read;
+//                                                        without them the stock set-up's date, else today)
 //   [DBPict]    0=99.99.99;0;_                          (by kind)
 //   [Personal]  3=S                                     (by item)
 //   [Database]  URL=sqlite:/path/est.db  Password=...

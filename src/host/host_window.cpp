@@ -6,10 +6,13 @@
 #include "vcl/event_guard.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <algorithm>
 
 namespace est {
 
@@ -61,6 +64,17 @@ bool HostWindow::openScreen(const QString &code) {
         } restore;
         LoadBPL(s->package);
     });
+}
+
+void HostWindow::closeEvent(QCloseEvent *event) {
+    m_mdi->closeAllSubWindows();
+    // A closed screen is hidden until its deletion runs; one still shown refused.
+    const QList<QMdiSubWindow *> screens = m_mdi->subWindowList();
+    if (std::any_of(screens.begin(), screens.end(), [](const QMdiSubWindow *w) { return w->isVisible(); })) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void HostWindow::refreshStatus() {

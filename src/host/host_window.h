@@ -22,6 +22,12 @@ public:
     // Branch, processing date, operator and server in the status bar.
     void refreshStatus();
 
+protected:
+    // Closing the host closes its screens first, each through its own close
+    // handling (which frees what it holds); a screen that refuses keeps the
+    // host open.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     QMdiArea *m_mdi;
     QLabel *m_status;

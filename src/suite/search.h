@@ -2,7 +2,7 @@
 // The suite's searches: the pick list, the multi-selection and the find
 // dialog, as the screens call them. Titles and messages are the callers'.
 // The dialogs themselves come from pickDialogs() (search_dialogs.h).
-#include "suite/search_list_text.h"
+#include "net/list_text.h"
 
 #include <QList>
 #include <QString>
@@ -25,7 +25,7 @@ bool Pesquisar_Plus(DataSource *source, const QString &title, bool searchAllColu
 // Shows the rows of source's dataset for multi-selection under the title;
 // the rows whose keyField value is in `list` start marked. When the operator
 // confirms, `list` becomes the list text of the marked rows (in the
-// dataset's order; search_list_text.h) and the answer is true; cancelling
+// dataset's order; net/list_text.h) and the answer is true; cancelling
 // leaves `list` as it was. required: confirming needs at least one marked row.
 // The dataset ends on the row it was on. Throws Error when the dataset has
 // no such field.

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -27,6 +28,8 @@ void TstEmbedded::startsServesAndStops() {
     QVERIFY(host.open(QIODevice::WriteOnly));
     host.write("#!/usr/bin/env bash\n"
                "echo \"$@\" > \"$EST_HOST_ARGS\"\n"
+               "stat -c '%a %U' \"$XDG_RUNTIME_DIR\" > \"$EST_HOST_ARGS.runtime\"\n"
+               "echo \"$XDG_RUNTIME_DIR\" >> \"$EST_HOST_ARGS.runtime\"\n"
                "port=${2##*:}\n"
                "exec 3<>\"/dev/tcp/127.0.0.1/$port\" || exit 1\n"
                "exit 7\n");
@@ -36,6 +39,8 @@ void TstEmbedded::startsServesAndStops() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_DATA_HOME", root.filePath("data"));
     env.insert("EST_HOST_ARGS", root.filePath("host-args"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("XDG_RUNTIME_DIR"); // as in a root shell: the script makes a private one
     const QString dataDir = root.filePath("data/est11000");
     for (int run = 0; run < 2; ++run) { // the second run finds the database made by the first
         QProcess script;
@@ -43,6 +48,15 @@ void TstEmbedded::startsServesAndStops() {
         script.start("bash", {EST_EMBEDDED_SCRIPT, build.absolutePath(), "--extra"});
         QVERIFY(script.waitForFinished(120000));
         QCOMPARE(script.exitCode(), 7);
+        // It says what it does, the first run that it makes the database.
+        const QString said = QString::fromUtf8(script.readAllStandardOutput() + script.readAllStandardError());
+        QCOMPARE(said.contains("criando o banco de demonstração"), run == 0);
+        QVERIFY2(said.contains("Abrindo o host") && !said.contains("QStandardPaths"), qPrintable(said));
+        QFile runtime(root.filePath("host-args.runtime"));
+        QVERIFY(runtime.open(QIODevice::ReadOnly));
+        const QStringList runtimeLines = QString::fromUtf8(runtime.readAll()).split('\n');
+        QVERIFY2(runtimeLines.value(0).startsWith("700 "), qPrintable(runtimeLines.value(0)));
+        QVERIFY(!QFileInfo::exists(runtimeLines.value(1))); // removed when the run ends
         QFile args(root.filePath("host-args"));
         QVERIFY(args.open(QIODevice::ReadOnly));
         const QString line = QString::fromUtf8(args.readAll()).trimmed();

@@ -1,7 +1,7 @@
 // The selection-list texts the entry filter sends, as the server reads them
 // into values to bind.
 #include "data/errors.h"
-#include "suite/search_list_text.h"
+#include "net/list_text.h"
 
 #include <QtTest>
 

@@ -279,6 +279,15 @@ void TstReadMethods::entryList_data() {
     cases.append({"issue dates", f, [](const Entry &e) {
                       return e.issued.isValid() && e.issued >= day(2026, 11, 10) && e.issued < day(2026, 11, 16);
                   }});
+    // The whole range the date fields accept: every engine gives every entry.
+    f = {};
+    f.entryFrom = day(1, 1, 1);
+    f.entryTo = day(9999, 12, 31);
+    cases.append({"entry dates, widest range", f, [](const Entry &) { return true; }});
+    f.issueFrom = day(1, 1, 1);
+    f.issueTo = day(9999, 12, 31);
+    f.noIssue = "N";
+    cases.append({"issue dates, widest range", f, [](const Entry &e) { return e.issued.isValid(); }});
     f = {};
     f.warehouse = "000001";
     f.location = "000103";

@@ -65,6 +65,12 @@ void TstServerProcess::refusesToStart_data() {
                                                 << "credencial";
     QTest::newRow("bad listen") << QStringList{"--listen", "127.0.0.1", "--init-demo"} << 2 << "--listen";
     QTest::newRow("empty database without --init-demo") << QStringList{"--listen", "127.0.0.1:0"} << 1 << "--init-demo";
+
+    // A file others can read must not hold the credentials.
+    QTest::newRow("config file others can read")
+        << QStringList{"--config", "@readable.ini", "--init-demo"} << 2 << "chmod 600";
+    QTest::newRow("bad demo date") << QStringList{"--init-demo", "--demo-date", "2026-02-30"} << 2 << "--demo-date";
+    QTest::newRow("missing config file") << QStringList{"--config", "@none.ini", "--init-demo"} << 2 << "none.ini";
 }
 
 void TstServerProcess::refusesToStart() {
@@ -72,11 +78,20 @@ void TstServerProcess::refusesToStart() {
     QFETCH(int, exitCode);
     QFETCH(QString, message);
     QTemporaryDir dir;
+    QFile readable(dir.filePath("readable.ini"));
+    QVERIFY(readable.open(QIODevice::WriteOnly));
+    readable.write("[server]\ntoken=segredo\n");
+    readable.close();
+    QVERIFY(readable.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    for (QString &a : args)
+        if (a.startsWith(QLatin1Char('@')))
+            a = dir.filePath(a.mid(1));
     const Outcome o = runToExit(args << "--db" << "sqlite:" + dir.filePath("x.db"), cleanEnv());
     QVERIFY(o.finished);
     QCOMPARE(o.exitCode, exitCode);
     QVERIFY2(o.err.contains(message), qPrintable(o.err));
     QVERIFY(!o.out.contains("LISTENING"));
+    QVERIFY2(!o.err.contains("segredo"), qPrintable(o.err));
 }
 
 void TstServerProcess::logsEachCallWithoutItsValues() {
@@ -104,14 +119,18 @@ void TstServerProcess::logsEachCallWithoutItsValues() {
 
 void TstServerProcess::wideAddressNeedsTheToken_data() {
     QTest::addColumn<bool>("fromConfigFile");
-    QTest::newRow("token from the environment") << false;
-    QTest::newRow("token from the config file") << true;
+    QTest::addColumn<QString>("token");
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    QTest::newRow("token from the environment") << false << "tok-" + pid;
+    QTest::newRow("token from the config file") << true << "tok-" + pid;
+    // Taken as written: neither ';' nor ',' ends or splits a value.
+    QTest::newRow("config token with ; and ,") << true << "ab;cd,ef-" + pid;
 }
 
 // Bound to every address, the server answers only requests that carry the token.
 void TstServerProcess::wideAddressNeedsTheToken() {
     QFETCH(bool, fromConfigFile);
-    const QString token = QStringLiteral("tok-%1").arg(QCoreApplication::applicationPid());
+    QFETCH(QString, token);
     QTemporaryDir dir;
     AppServerProcess::Options o;
     o.listen = QStringLiteral("0.0.0.0:0");
@@ -120,6 +139,7 @@ void TstServerProcess::wideAddressNeedsTheToken() {
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write(QStringLiteral("[server]\ntoken=%1\n").arg(token).toUtf8());
         ini.close();
+        QVERIFY(ini.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
         o.extraArgs = {"--config", ini.fileName()};
     } else {
         o.token = token;
@@ -135,6 +155,12 @@ void TstServerProcess::wideAddressNeedsTheToken() {
         QFAIL("served without the token");
     } catch (const Error &e) {
         QVERIFY2(e.message().contains("Acesso negado"), qPrintable(e.message()));
+    }
+    if (token.contains(QLatin1Char(';'))) {
+        TNetConnection cut; // the value QSettings would have read
+        server.attach(cut, kEntr);
+        cut.setToken(token.section(QLatin1Char(';'), 0, 0));
+        QVERIFY_THROWS_EXCEPTION(Error, cut.call("GetMaxData", {RemoteArg::string("0001")}));
     }
     TNetConnection with;
     server.attach(with, kEntr);

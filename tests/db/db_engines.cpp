@@ -2,7 +2,7 @@
 
 #include "data/errors.h"
 #include "db/schema.h"
-#include "db/scratch_database.h"
+#include "support/scratch_engines.h"
 
 namespace est::test {
 

@@ -58,6 +58,13 @@ void TstDbConnection::parseUrl_data() {
     QTest::newRow("firebird:alias") << "firebird://SYSDBA@fbhost/estoque" << DbEngine::Firebird << "SYSDBA"
                                     << "fbhost" << 0 << "estoque"
                                     << "firebird://SYSDBA@fbhost/estoque";
+    QTest::newRow("postgresql:control characters shown as ?")
+        << "postgresql://est@db.local/est\x1b[2J\r" << DbEngine::PostgreSQL << "est"
+        << "db.local" << 0 << "est\x1b[2J\r"
+        << "postgresql://est@db.local/est?[2J?";
+    QTest::newRow("sqlite:long name cut")
+        << "sqlite:" + QString(200, QLatin1Char('a')) << DbEngine::SQLite << "" << "" << 0 << QString(200, QLatin1Char('a'))
+        << "sqlite:" + QString(120, QLatin1Char('a')) + QChar(0x2026);
 }
 
 void TstDbConnection::parseUrl() {
@@ -85,6 +92,12 @@ void TstDbConnection::badUrl_data() {
     QTest::newRow("unknown engine") << "mysql://u@h:1/d";
     QTest::newRow("sqlite without file") << "sqlite:";
     QTest::newRow("password in url") << "postgresql://est:segredo@127.0.0.1:5432/est";
+    QTest::newRow("password with a slash") << "postgresql://est:se/gredo@127.0.0.1:5432/est";
+    QTest::newRow("password with a slash and an at") << "firebird://SYSDBA:a@b/segredo@127.0.0.1:3050//x.fdb";
+    QTest::newRow("password parameter") << "postgresql://est@127.0.0.1:5432/est?password=segredo";
+    QTest::newRow("parameter on firebird") << "firebird://SYSDBA@127.0.0.1:3050//x.fdb?password=segredo";
+    QTest::newRow("parameter on sqlite") << "sqlite:x.db?password=segredo";
+    QTest::newRow("fragment") << "postgresql://est@127.0.0.1:5432/est#segredo";
     QTest::newRow("no database") << "postgresql://est@127.0.0.1:5432";
     QTest::newRow("bad port") << "firebird://SYSDBA@127.0.0.1:porta//x.fdb";
     QTest::newRow("port out of range") << "postgresql://est@127.0.0.1:70000/est";
@@ -97,8 +110,10 @@ void TstDbConnection::badUrl() {
         parseDbUrl(url);
         QFAIL("accepted");
     } catch (const Error &e) {
-        // The refusal names the URL but never repeats a password put in it.
+        // The refusal says what is wrong, never repeating the URL or a secret put in it.
         QVERIFY2(!e.message().contains(QLatin1String("segredo")), qPrintable(e.message()));
+        QVERIFY2(url.isEmpty() || !e.message().contains(url), qPrintable(e.message()));
+        QVERIFY2(e.message().startsWith(QStringLiteral("Endereço de banco de dados")), qPrintable(e.message()));
     }
 }
 
@@ -165,7 +180,7 @@ void TstDbConnection::openFailureNamesNoPassword() {
     s.engine = DbEngine::PostgreSQL;
     s.host = QStringLiteral("127.0.0.1");
     s.port = 1; // nothing listens there
-    s.database = QStringLiteral("est");
+    s.database = QStringLiteral("est\x1b]0;title\x07");
     s.user = QStringLiteral("est");
     s.password = QStringLiteral("n40-ap4r3c3");
     try {
@@ -174,6 +189,7 @@ void TstDbConnection::openFailureNamesNoPassword() {
     } catch (const Error &e) {
         QVERIFY(e.message().contains(QLatin1String("127.0.0.1:1")));
         QVERIFY(!e.message().contains(s.password));
+        QVERIFY2(!e.message().contains(QChar(0x1b)), qPrintable(e.message())); // names shown, not echoed
     }
     QSqlDatabase::removeDatabase(QStringLiteral("refused"));
 }

@@ -4,9 +4,9 @@
 #include "db/demo_data.h"
 #include "db/schema.h"
 #include "db/schema_catalog.h"
-#include "db/scratch_database.h"
+#include "support/scratch_engines.h"
 #include "db/sql_columns.h"
-#include "db/volume_generator.h"
+#include "support/volume_generator.h"
 #include "db_engines.h"
 
 #include <QSqlError>
@@ -77,6 +77,8 @@ private slots:
     void cases();
     void initDemoIfEmpty_data();
     void initDemoIfEmpty();
+    void unfinishedSetUpIsRedone_data() { initDemoIfEmpty_data(); }
+    void unfinishedSetUpIsRedone();
     void volume_data();
     void volume();
 
@@ -338,6 +340,56 @@ void TstDbDemo::initDemoIfEmpty() {
     QVERIFY(QSqlQuery(db).exec(QStringLiteral("CREATE TABLE OUTRA (X INTEGER)")));
     QVERIFY_THROWS_EXCEPTION(Error, est::initDemoIfEmpty(db));
     db.close();
+}
+
+// A set-up stopped after the schema, or whose data load failed half-way,
+// leaves no row behind; the next set-up loads the whole data set.
+void TstDbDemo::unfinishedSetUpIsRedone() {
+    QFETCH(QString, engine);
+    DbSettings server;
+    QString why;
+    if (!test::serverSettings(engine, &server, &why)) {
+        if (!qEnvironmentVariableIsEmpty("CI"))
+            QFAIL(qPrintable(why));
+        QSKIP(qPrintable(why));
+    }
+    DbSettings s;
+    EST_NO_THROW(s = createScratchDatabase(server, QStringLiteral("redo")));
+    const auto drop = qScopeGuard([&] {
+        QSqlDatabase::removeDatabase(QStringLiteral("redo"));
+        dropScratchDatabase(s);
+    });
+    QSqlDatabase db;
+    EST_NO_THROW(db = openDatabase(s, QStringLiteral("redo")));
+    const auto close = qScopeGuard([&] { db.close(); });
+    EST_NO_THROW(createSchema(db)); // where a kill after the schema leaves it
+
+    // A late table already holds its first row: the load fails there, after
+    // the tables before it, and keeps none of them. (The last table whose
+    // first row goes in alone, without its parents.)
+    QString blocker;
+    for (qsizetype i = demoData().size() - 1; i > 0 && blocker.isEmpty(); --i) {
+        const DemoTable &t = demoData()[i];
+        const SchemaTable *table = schemaCatalog(engineOf(db)).table(t.name);
+        QVERIFY(table);
+        QSqlQuery q(db);
+        QVERIFY(q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(t.name, t.columns.join(u", "),
+                                   QStringList(t.columns.size(), QStringLiteral("?")).join(u", "))));
+        for (int c = 0; c < t.columns.size(); ++c)
+            q.bindValue(c, demoValue(t.rows.first()[c], table->column(t.columns[c])->kind));
+        if (q.exec())
+            blocker = t.name;
+    }
+    QVERIFY(!blocker.isEmpty());
+    QVERIFY_THROWS_EXCEPTION(Error, loadDemoData(db));
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(demoData().first().name)), 0);
+
+    QVERIFY(QSqlQuery(db).exec(QStringLiteral("DELETE FROM %1").arg(blocker)));
+    QVERIFY(schemaHoldsNoRows(db));
+    EST_NO_THROW(est::initDemoIfEmpty(db));
+    for (const DemoTable &t : demoData())
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(t.name)), int(t.rows.size()));
 }
 
 void TstDbDemo::volume_data() {

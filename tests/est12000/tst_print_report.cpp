@@ -17,6 +17,33 @@ using namespace est12000;
 
 namespace {
 
+// One demo database per engine for the whole program (the print only reads).
+// Dropped in cleanupTestCase: at exit Qt SQL's own state is already gone.
+std::map<QString, std::unique_ptr<est::test::ScratchDatabase>> databases;
+
+QSqlDatabase demoDatabase(const QString &engine, QString *error) {
+    const QString connection = QStringLiteral("tst_print_report_") + engine;
+    if (QSqlDatabase::contains(connection))
+        return QSqlDatabase::database(connection);
+    auto scratch = std::make_unique<est::test::ScratchDatabase>(engine);
+    if (!scratch->isValid()) {
+        *error = scratch->errorString();
+        return {};
+    }
+    try {
+        est::DbSettings settings = est::parseDbUrl(scratch->url());
+        settings.password = scratch->password();
+        QSqlDatabase db = est::openDatabase(settings, connection);
+        est::createSchema(db);
+        est::loadDemoData(db);
+        databases[engine] = std::move(scratch);
+        return db;
+    } catch (const est::Error &e) {
+        *error = e.message();
+        return {};
+    }
+}
+
 QDateTime demoDay(int offset) {
     return QDateTime(QDate(2026, 12, 1).addDays(offset), QTime(0, 0));
 }
@@ -33,49 +60,19 @@ PrintRange entries(const QString &from, const QString &to) {
 
 class TestPrintReport : public QObject {
     Q_OBJECT
-    // One demo database per engine for the whole program (the print only
-    // reads), dropped before the application goes.
-    std::map<QString, std::unique_ptr<est::test::ScratchDatabase>> m_databases;
-    QSqlDatabase demoDatabase(const QString &engine, QString *error);
 private slots:
-    void cleanupTestCase();
     void texts_data();
     void texts();
     void readsEntries_data() { est::test::addEngineRows(); }
     void readsEntries();
     void pdfReadsBack();
+    void cleanupTestCase();
 };
 
-QSqlDatabase TestPrintReport::demoDatabase(const QString &engine, QString *error) {
-    const QString connection = QStringLiteral("tst_print_report_") + engine;
-    if (QSqlDatabase::contains(connection))
-        return QSqlDatabase::database(connection);
-    auto scratch = std::make_unique<est::test::ScratchDatabase>(engine);
-    if (!scratch->isValid()) {
-        *error = scratch->errorString();
-        return {};
-    }
-    try {
-        est::DbSettings settings = est::parseDbUrl(scratch->url());
-        settings.password = scratch->password();
-        QSqlDatabase db = est::openDatabase(settings, connection);
-        est::createSchema(db);
-        est::loadDemoData(db);
-        m_databases[engine] = std::move(scratch);
-        return db;
-    } catch (const est::Error &e) {
-        *error = e.message();
-        return {};
-    }
-}
-
 void TestPrintReport::cleanupTestCase() {
-    for (const auto &[engine, scratch] : m_databases) {
-        const QString connection = QStringLiteral("tst_print_report_") + engine;
-        QSqlDatabase::database(connection, false).close();
-        QSqlDatabase::removeDatabase(connection);
-    }
-    m_databases.clear();
+    for (const auto &entry : databases)
+        QSqlDatabase::removeDatabase(QStringLiteral("tst_print_report_") + entry.first);
+    databases.clear();
 }
 
 void TestPrintReport::texts_data() {

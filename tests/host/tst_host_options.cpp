@@ -81,10 +81,11 @@ void TestHostOptions::settings_data() {
     const QStringList base{QStringLiteral("--server"), QStringLiteral("127.0.0.1:8090"), QStringLiteral("--db"),
                            QStringLiteral("sqlite:demo.db")};
 
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     QTest::newRow("defaults of a new host")
         << QString() << base
         << QStringList{"ModuFili=N", "FiliProc=0001", "Operador=DEMO", "Server=127.0.0.1:8090",
-                       "DataProc(0001)=18/12/2026", "DataProc(0002)=18/12/2026", "DBPict(0)=99.99.99;0;_",
+                       "DataProc(0001)=" + today, "DataProc(0002)=" + today, "DBPict(0)=99.99.99;0;_",
                        "Personal(3)=N", "Db=sqlite  demo.db", "Catalogue=5"};
 
     QTest::newRow("from the file")
@@ -158,7 +159,7 @@ void TestHostOptions::password_data() {
     QTest::addColumn<QString>("env");
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("warned");
-    QTest::newRow("private file") << true << QString() << "s3gredo" << false;
+    QTest::newRow("private file") << true << QString() << "se,nha;x%1" << false;
     QTest::newRow("file others can read") << false << QString() << "" << true;
     QTest::newRow("environment first") << true << "doambiente" << "doambiente" << false;
 }
@@ -175,7 +176,7 @@ void TestHostOptions::password() {
                                                        QFile::ReadOther;
     const QString path = writeIni(
         QStringLiteral("[Host]\nWebURL=127.0.0.1\nWebPort=8090\n[Database]\nURL=postgresql://est@127.0.0.1:5432/est\n"
-                       "Password=s3gredo\n"),
+                       "Password=se,nha;x%1\n"),
         perms);
     QStringList warnings;
     const DbSettings s = applyHostSettings(
@@ -184,7 +185,7 @@ void TestHostOptions::password() {
     QCOMPARE(!warnings.isEmpty(), warned);
     for (const QString &w : warnings) {
         QVERIFY(w.contains(path));
-        QVERIFY(!w.contains(QLatin1String("s3gredo")));
+        QVERIFY(!w.contains(QLatin1String("se,nha")));
     }
 }
 

@@ -77,8 +77,11 @@ bool AppServerProcess::start() {
 #endif
     m_process->setStandardErrorFile(m_logDir->filePath(QStringLiteral("server.log")), QIODevice::Append);
     QStringList args{QStringLiteral("--listen"), m_options.listen, QStringLiteral("--db"), m_db->url()};
-    if (m_options.initDemo)
+    if (m_options.initDemo) {
         args << QStringLiteral("--init-demo");
+        if (m_options.demoDate.isValid())
+            args << QStringLiteral("--demo-date") << m_options.demoDate.toString(Qt::ISODate);
+    }
     args << m_options.extraArgs;
     m_process->start(program, args);
     if (!m_process->waitForStarted(10000)) {

@@ -19,8 +19,10 @@
 //   }
 // shared() keeps one server per engine for the whole test program: use it
 // for tests that only read; a test that writes starts its own.
+#include "db/demo_data.h"
 #include "support/scratch_database.h"
 
+#include <QDate>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -38,6 +40,7 @@ public:
     struct Options {
         QString engine = QStringLiteral("sqlite");
         bool initDemo = true;
+        QDate demoDate = demoBaseDate(); // the date the demo data's day 0 stands for; null: the server's own
         QString listen = QStringLiteral("127.0.0.1:0"); // host() stays 127.0.0.1 for clients
         QString token;         // EST_SERVER_TOKEN given to the server (clients must present it)
         QStringList extraArgs; // appended to the command line

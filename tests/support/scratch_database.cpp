@@ -2,7 +2,7 @@
 
 #include "data/errors.h"
 #include "db/connection.h"
-#include "db/scratch_database.h"
+#include "support/scratch_engines.h"
 
 #include <QTest>
 
@@ -26,7 +26,7 @@ ScratchDatabase::ScratchDatabase(const QString &engine) : m_engine(engine) {
         m_error = e.message();
         return;
     }
-    m_url = describe(m_settings);
+    m_url = scratchUrl(m_settings);
     m_password = m_settings.password;
 }
 

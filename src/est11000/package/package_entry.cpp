@@ -1,22 +1,10 @@
 // The package's exported entries. The host finds them by name (QLibrary::
 // resolve), so they have C linkage; everything behind them is the module's.
+// The module variables' load and unload entries are in shell/module_state.cpp.
 #include "filter/filter_entry.h"
 #include "shell/module_entry.h"
-#include "shell/module_state.h"
 
 #include <QtGlobal>
-
-namespace {
-
-// The package's load and unload entries: the module variables take their
-// initial values when the library is loaded and release what they hold when
-// it is unloaded.
-struct PackageLifetime {
-    PackageLifetime() { est11000::initModuleState(); }
-    ~PackageLifetime() { est11000::finalizeModuleState(); }
-} packageLifetime;
-
-} // namespace
 
 extern "C" {
 

@@ -90,4 +90,18 @@ void finalizeModuleState() {
     Coluna = nullptr;
 }
 
+namespace {
+
+// The unit's load and unload entries: initial values when the library is
+// loaded, the held texts and objects released when it is unloaded. It is
+// defined after the variables, in their file, so it is built after them and
+// destroyed before them; in another file the order between files is
+// unspecified and the finaliser could touch texts already destroyed.
+struct ModuleLifetime {
+    ModuleLifetime() { initModuleState(); }
+    ~ModuleLifetime() { finalizeModuleState(); }
+} moduleLifetime;
+
+} // namespace
+
 } // namespace est11000

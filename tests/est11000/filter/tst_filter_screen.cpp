@@ -14,7 +14,7 @@
 #include "suite/date_utils.h"
 #include "suite/host_state.h"
 #include "suite/search_button.h"
-#include "suite/search_list_text.h"
+#include "net/list_text.h"
 #include "vcl/choice_controls.h"
 #include "vcl/colors.h"
 #include "vcl/date_edit.h"

@@ -1,15 +1,13 @@
 #pragma once
-// The list text of a multi-selection (PesquisaLista): the key values of the
-// chosen rows, each between single quotes, separated by commas, a quote
-// inside a value doubled:
+// The list text of a multi-selection, as the client writes it and the
+// application server reads it: the key values of the chosen rows, each
+// between single quotes, separated by commas, a quote inside a value doubled:
 //
 //     'A1','B2','D''AGUA'
 //
 // Nothing chosen is the empty text. Blanks around the quoted values are
 // allowed when reading. The receiver parses the text back into values and
 // binds each one as a query parameter; the text itself never goes into SQL.
-// Only QtCore is used here, so the application server includes this header
-// as it is.
 #include "data/errors.h"
 
 #include <QString>

@@ -1,28 +1,31 @@
-#include "host/host_ini.h"
+#include "settings_file.h"
 
 #include "data/errors.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace est {
 
-QString HostIni::id(const QString &section, const QString &key) {
+QString SettingsFile::id(const QString &section, const QString &key) {
     return section.toLower() + QLatin1Char('\n') + key.toLower();
 }
 
-HostIni HostIni::load(const QString &path) {
+SettingsFile SettingsFile::load(const QString &path) {
     QFile f(path);
     if (!f.exists())
         return {};
     if (!f.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Não foi possível ler o arquivo de configuração %1: %2").arg(path, f.errorString()));
-    HostIni ini = parse(QString::fromUtf8(f.readAll()));
+    SettingsFile ini = parse(QString::fromUtf8(f.readAll()));
     ini.m_exists = true;
+    const QFileDevice::Permissions p = QFileInfo(path).permissions();
+    ini.m_private = !(p & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
     return ini;
 }
 
-HostIni HostIni::parse(const QString &text) {
-    HostIni ini;
+SettingsFile SettingsFile::parse(const QString &text) {
+    SettingsFile ini;
     QString section;
     for (QString line : text.split(QLatin1Char('\n'))) {
         line = line.trimmed();
@@ -47,12 +50,12 @@ HostIni HostIni::parse(const QString &text) {
     return ini;
 }
 
-bool HostIni::contains(const QString &section, const QString &key) const { return m_values.contains(id(section, key)); }
+bool SettingsFile::contains(const QString &section, const QString &key) const { return m_values.contains(id(section, key)); }
 
-QString HostIni::value(const QString &section, const QString &key, const QString &fallback) const {
+QString SettingsFile::value(const QString &section, const QString &key, const QString &fallback) const {
     return m_values.value(id(section, key), fallback);
 }
 
-QStringList HostIni::keys(const QString &section) const { return m_keys.value(section.toLower()); }
+QStringList SettingsFile::keys(const QString &section) const { return m_keys.value(section.toLower()); }
 
 } // namespace est

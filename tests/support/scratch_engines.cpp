@@ -1,4 +1,4 @@
-#include "scratch_database.h"
+#include "support/scratch_engines.h"
 
 #include "data/errors.h"
 
@@ -181,6 +181,15 @@ void dropScratchDatabase(const DbSettings &scratch) {
                     .arg(quoted(firebirdTarget(scratch)), quoted(scratch.user), quoted(scratch.password)));
         break;
     }
+}
+
+QString scratchUrl(const DbSettings &scratch) {
+    if (scratch.engine == DbEngine::SQLite)
+        return QStringLiteral("sqlite:%1").arg(scratch.database);
+    const QString scheme =
+        scratch.engine == DbEngine::Firebird ? QStringLiteral("firebird") : QStringLiteral("postgresql");
+    const QString port = scratch.port > 0 ? QStringLiteral(":%1").arg(scratch.port) : QString();
+    return QStringLiteral("%1://%2@%3%4/%5").arg(scheme, scratch.user, scratch.host, port, scratch.database);
 }
 
 } // namespace est

@@ -5,7 +5,7 @@
 // Firebird a new file beside the server's database, created through the
 // isql-fb client (QIBASE cannot create databases). The password travels on
 // the client's standard input only.
-#include "connection.h"
+#include "db/connection.h"
 
 #include <QStringList>
 
@@ -23,5 +23,7 @@ DbSettings scratchServer(const QString &engine);
 DbSettings createScratchDatabase(const DbSettings &server, const QString &tag);
 // Close every connection to it first. Throws Error.
 void dropScratchDatabase(const DbSettings &scratch);
+// The URL that names it for --db (the password stays out of it).
+QString scratchUrl(const DbSettings &scratch);
 
 } // namespace est

@@ -1,8 +1,8 @@
-#include "volume_generator.h"
+#include "support/volume_generator.h"
 
-#include "connection.h"
 #include "data/errors.h"
-#include "sql_columns.h"
+#include "db/connection.h"
+#include "db/sql_columns.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
