@@ -267,6 +267,17 @@ CREATE TABLE CONTAPAGAR (
   CHECK (VRORIGPAG >= 0)
 );
 
+-- A settled installment ('B') is paid: the database refuses to delete it, and
+-- so the entry it belongs to (the cascade from LANCESTQ runs into the same
+-- refusal). The server answers the text as an "ORA-20501" row.
+SET TERM ^ ;
+CREATE TRIGGER TG_CONTAPAGAR_BAIXADA BEFORE DELETE ON CONTAPAGAR
+FOR EACH ROW WHEN OLD.IDSTATPAG = 'B'
+BEGIN
+  SELECT RAISE(ABORT, 'ORA-20501: Lançamento com parcela baixada não pode ser excluído.');
+END^
+SET TERM ; ^
+
 -- Stock position per branch, stock product, warehouse, location, lot and
 -- sub-lot. QTESTOQUE may go negative where the branch permits it.
 CREATE TABLE POSESTOQUE (
@@ -375,6 +386,33 @@ CREATE TABLE CONSUMO (
   CHECK (IDTPORCAMENTO IN ('C', 'D'))
 );
 
+-- Financial indexes and their values: a value holds from its date DTVALOR
+-- until the next one.
+CREATE TABLE INDICEFIN (
+  CDINDICEFIN    VARCHAR(6)  NOT NULL,
+  DSINDICEFIN    VARCHAR(30) NOT NULL,
+  PRIMARY KEY (CDINDICEFIN)
+);
+
+CREATE TABLE VALORINDICE (
+  CDINDICEFIN    VARCHAR(6)  NOT NULL,
+  DTVALOR        TIMESTAMP   NOT NULL,
+  VRINDICE       DOUBLE PRECISION NOT NULL,
+  PRIMARY KEY (CDINDICEFIN, DTVALOR),
+  FOREIGN KEY (CDINDICEFIN) REFERENCES INDICEFIN (CDINDICEFIN) ON DELETE CASCADE,
+  CHECK (VRINDICE > 0)
+);
+
+-- The suite's personalisation per company: CDINDICEFIN the financial index
+-- the company values its entries in (null: none). A confirmation needs a
+-- value of that index from the entry's day or before.
+CREATE TABLE PERSONALIZACAO (
+  CDEMPRESA      VARCHAR(2)  NOT NULL,
+  CDINDICEFIN    VARCHAR(6),
+  PRIMARY KEY (CDEMPRESA),
+  FOREIGN KEY (CDINDICEFIN) REFERENCES INDICEFIN (CDINDICEFIN)
+);
+
 -- Operator rights on warehouses and locations: a row with IDACESSO 'N'
 -- closes it to the operator; without a row it is open.
 CREATE TABLE OPERALMOX (
@@ -411,7 +449,51 @@ CREATE TABLE NUMERACAO (
   CHECK (NRULTIMO >= 0)
 );
 
+-- The stock ledger: every change of a stock position is one movement, so a
+-- position (POSESTOQUE) always equals the sum of its movements. Movements are
+-- never changed or removed: an edit reverses the entry's previous postings
+-- ('R') and posts the new ones ('E'); a deletion reverses them all. 'I' rows
+-- carry the positions that existed before the ledger (opening balances).
+-- CDFILIAL, NRLANCESTQ name the entry ('0000000000' for opening balances),
+-- NRSEQMOVI counts the entry's movements; the position is CDFILIMOVI,
+-- CDPRODUTO (the stock product), warehouse, location, lot and sub-lot.
+CREATE TABLE MOVESTOQUE (
+  CDFILIAL       VARCHAR(4)  NOT NULL,
+  NRLANCESTQ     VARCHAR(10) NOT NULL,
+  NRSEQMOVI      INTEGER     NOT NULL,
+  NRSEQUITEM     VARCHAR(4),
+  IDTPMOVI       VARCHAR(1)  NOT NULL,
+  CDFILIMOVI     VARCHAR(4)  NOT NULL,
+  CDPRODUTO      VARCHAR(10) NOT NULL,
+  CDALMOXARIFE   VARCHAR(6)  NOT NULL,
+  CDLOCALESTOQ   VARCHAR(6)  NOT NULL,
+  NRLOTEESTQ     VARCHAR(20) NOT NULL,
+  NRSUBLOTE      VARCHAR(4)  NOT NULL,
+  QTMOVIMENTO    DOUBLE PRECISION NOT NULL,
+  VRMOVIMENTO    DOUBLE PRECISION NOT NULL,
+  DTMOVIMENTO    TIMESTAMP   NOT NULL,
+  DTREGISTRO     TIMESTAMP   NOT NULL,
+  PRIMARY KEY (CDFILIAL, NRLANCESTQ, NRSEQMOVI),
+  CHECK (IDTPMOVI IN ('I', 'E', 'R'))
+);
+
+-- Answers of the write calls by the client's operation key, so that a
+-- repeated request is answered from here instead of being written twice.
+-- DSASSINATURA is a digest of the request; DSRESPOSTA the stored answer.
+CREATE TABLE OPERACAO (
+  CDOPERACAO     VARCHAR(64) NOT NULL,
+  NMMETODO       VARCHAR(40) NOT NULL,
+  DSASSINATURA   VARCHAR(64) NOT NULL,
+  CDFILIAL       VARCHAR(4),
+  NRLANCESTQ     VARCHAR(10),
+  DSRESPOSTA     VARCHAR(8000) NOT NULL,
+  DTOPERACAO     TIMESTAMP   NOT NULL,
+  PRIMARY KEY (CDOPERACAO)
+);
+
 -- What the entry list is filtered and sorted on.
 CREATE INDEX IX_LANCESTQ_DATA ON LANCESTQ (CDFILIAL, DTLANCESTQ);
 CREATE INDEX IX_ITLANCESTQ_PROD ON ITLANCESTQ (CDFILIAL, CDARVPROD);
 CREATE INDEX IX_PRODUTO_NIVEL ON PRODUTO (CDNVPRODUTO, CDARVPROD);
+CREATE INDEX IX_MOVESTOQUE_POS ON MOVESTOQUE (CDFILIMOVI, CDPRODUTO, CDALMOXARIFE, CDLOCALESTOQ, NRLOTEESTQ, NRSUBLOTE);
+CREATE INDEX IX_OPERACAO_DATA ON OPERACAO (DTOPERACAO);

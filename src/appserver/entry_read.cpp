@@ -1,13 +1,44 @@
 // One entry as the maintenance screen loads it: header, items, installments.
+#include "appserver/entry_columns.h"
 #include "appserver/packet_writer.h"
 #include "appserver/server_objects.h"
 #include "appserver/sql_util.h"
 
 namespace est::appserver {
 
-namespace {
-
 using K = FieldKind;
+
+QList<Column> entryItemColumns() {
+    return {
+        col("CDARVPROD", K::String, 20, "I.CDARVPROD"),
+        col("CDPRODUTO", K::String, 10, "I.CDPRODUTO"),
+        col("NMPRODUTO", K::String, 50, "P.NMPRODUTO"),
+        col("SGUNIDADE", K::String, 10, "P.SGUNIDADE"),
+        col("QTTOTLANCTO", K::Float, 0, "I.QTTOTLANCTO"),
+        col("VRUNILANCTO", K::Float, 0, "I.VRUNILANCTO"),
+        col("VRTOTLANCTO", K::Float, 0, "I.VRTOTLANCTO"),
+        col("CDFILIAL", K::String, 4, "I.CDFILIAL"),
+        col("NRLANCESTQ", K::String, 10, "I.NRLANCESTQ"),
+        col("NRSEQUITEM", K::String, 4, "I.NRSEQUITEM"),
+        col("IDTIPOMOVI", K::String, 1, "I.IDTIPOMOVI"),
+        col("DTLANCMOVI", K::DateTime, 0, "I.DTLANCMOVI"),
+        col("IDORDEMCLC", K::String, 1, "I.IDORDEMCLC"),
+        col("CDPRODMOVI", K::String, 10, "I.CDPRODMOVI"),
+        col("QTLANCTOEST", K::Float, 0, "I.QTLANCTOEST"),
+        col("VRLANCTOBRUT", K::Float, 0, "I.VRLANCTOBRUT"),
+        col("VRLANCTOEST", K::Float, 0, "I.VRLANCTOEST"),
+        col("VRFATOCONV", K::Float, 0, "I.VRFATOCONV"),
+        col("CDALMOXARIFE", K::String, 6, "I.CDALMOXARIFE"),
+        col("CDLOCALESTOQ", K::String, 6, "I.CDLOCALESTOQ"),
+        col("NRLOTEESTQ", K::String, 20, "I.NRLOTEESTQ"),
+        col("NRSUBLOTE", K::String, 4, "I.NRSUBLOTE"),
+        col("CDFILIMOVI", K::String, 4, "I.CDFILIMOVI"),
+        // The deletion mark is the screen's own: never stored, always null here.
+        col("IDSTATUS", K::String, 1, QString()),
+    };
+}
+
+namespace {
 
 QList<Column> headerColumns() {
     return {
@@ -54,36 +85,6 @@ QList<Column> headerColumns() {
     };
 }
 
-QList<Column> itemColumns() {
-    return {
-        col("CDARVPROD", K::String, 20, "I.CDARVPROD"),
-        col("CDPRODUTO", K::String, 10, "I.CDPRODUTO"),
-        col("NMPRODUTO", K::String, 50, "P.NMPRODUTO"),
-        col("SGUNIDADE", K::String, 10, "P.SGUNIDADE"),
-        col("QTTOTLANCTO", K::Float, 0, "I.QTTOTLANCTO"),
-        col("VRUNILANCTO", K::Float, 0, "I.VRUNILANCTO"),
-        col("VRTOTLANCTO", K::Float, 0, "I.VRTOTLANCTO"),
-        col("CDFILIAL", K::String, 4, "I.CDFILIAL"),
-        col("NRLANCESTQ", K::String, 10, "I.NRLANCESTQ"),
-        col("NRSEQUITEM", K::String, 4, "I.NRSEQUITEM"),
-        col("IDTIPOMOVI", K::String, 1, "I.IDTIPOMOVI"),
-        col("DTLANCMOVI", K::DateTime, 0, "I.DTLANCMOVI"),
-        col("IDORDEMCLC", K::String, 1, "I.IDORDEMCLC"),
-        col("CDPRODMOVI", K::String, 10, "I.CDPRODMOVI"),
-        col("QTLANCTOEST", K::Float, 0, "I.QTLANCTOEST"),
-        col("VRLANCTOBRUT", K::Float, 0, "I.VRLANCTOBRUT"),
-        col("VRLANCTOEST", K::Float, 0, "I.VRLANCTOEST"),
-        col("VRFATOCONV", K::Float, 0, "I.VRFATOCONV"),
-        col("CDALMOXARIFE", K::String, 6, "I.CDALMOXARIFE"),
-        col("CDLOCALESTOQ", K::String, 6, "I.CDLOCALESTOQ"),
-        col("NRLOTEESTQ", K::String, 20, "I.NRLOTEESTQ"),
-        col("NRSUBLOTE", K::String, 4, "I.NRSUBLOTE"),
-        col("CDFILIMOVI", K::String, 4, "I.CDFILIMOVI"),
-        // The deletion mark is the screen's own: never stored, always null here.
-        col("IDSTATUS", K::String, 1, QString()),
-    };
-}
-
 QList<Column> installmentColumns() {
     return {
         col("CDFILIAL", K::String, 4, "CDFILIAL"),        col("NRLANCTONF", K::String, 10, "NRLANCTONF"),
@@ -110,7 +111,7 @@ RemoteResult GetLanctoEst(CallContext &c) {
 }
 
 RemoteResult GetItensEst(CallContext &c) {
-    static const QList<Column> columns = itemColumns();
+    static const QList<Column> columns = entryItemColumns();
     static const QString sql = QStringLiteral("SELECT %1 FROM ITLANCESTQ I"
                                               " LEFT JOIN PRODUTO P ON P.CDPRODUTO = I.CDPRODUTO"
                                               " WHERE I.CDFILIAL = ? AND I.NRLANCESTQ = ?"

@@ -1,4 +1,5 @@
 #include "appserver/server_objects.h"
+#include "appserver/writes/write_methods.h"
 
 namespace est::appserver {
 
@@ -12,6 +13,12 @@ void registerAllMethods(Dispatcher &d) {
     registerStockParams(d);
     registerOperatorAccess(d);
     registerStockServices(d);
+    registerWrites(d);
+}
+
+void registerWrites(Dispatcher &d) {
+    registerConfirm(d);
+    registerDelete(d);
 }
 
 } // namespace est::appserver

@@ -20,6 +20,7 @@ void registerOperatorAccess(Dispatcher &d);       // GetAlmoxOper, GetLocalOper
 // For the suite's business library: GetInventPendente, GetSetupEstoque,
 // GetAlmoxProduto, GetLocalProduto, GetLoteProduto
 void registerStockServices(Dispatcher &d);
+void registerWrites(Dispatcher &d);               // Confirmar, DelLanctoEst
 
 // Every method of both objects.
 void registerAllMethods(Dispatcher &d);

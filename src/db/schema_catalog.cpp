@@ -167,6 +167,9 @@ SchemaCatalog parseSchema(const QString &script) {
     static const QRegularExpression routine(
         QStringLiteral("^CREATE\\s+(?:OR\\s+(?:REPLACE|ALTER)\\s+)?(?:FUNCTION|PROCEDURE)\\s+(\\w+)"),
         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression trigger(
+        QStringLiteral("^CREATE\\s+(?:OR\\s+(?:REPLACE|ALTER)\\s+)?TRIGGER\\s+(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
     SchemaCatalog cat;
     for (const QString &stmt : splitSqlScript(script)) {
         const QString head = collapse(stmt.left(40));
@@ -176,6 +179,8 @@ SchemaCatalog parseSchema(const QString &script) {
             cat.indexes.append({m.captured(1).toUpper(), m.captured(2).toUpper(), columnList(m.captured(3))});
         } else if (const auto r = routine.match(stmt); r.hasMatch()) {
             cat.routines.append(r.captured(1).toUpper());
+        } else if (const auto t = trigger.match(stmt); t.hasMatch()) {
+            cat.triggers.append(t.captured(1).toUpper());
         }
     }
     return cat;

@@ -47,6 +47,7 @@ struct SchemaCatalog {
     QList<SchemaTable> tables;
     QList<SchemaIndex> indexes;
     QStringList routines; // functions and procedures, upper case
+    QStringList triggers; // upper case
     const SchemaTable *table(const QString &name) const;
 };
 

@@ -4,8 +4,14 @@
 #include "net/transaction_guard.h"
 
 #include <QJsonArray>
+#include <QRandomGenerator>
+#include <QThread>
 
 namespace est {
+
+namespace {
+constexpr int kConflictAttempts = 8;
+} // namespace
 
 void Dispatcher::add(const QString &object, const QString &method, QList<ArgKind> signature, MethodHandler handler) {
     m_objects[object].insert(method, Method{std::move(signature), std::move(handler)});
@@ -54,30 +60,41 @@ QByteArray Dispatcher::handle(const WireRequest &request, QSqlDatabase &db, Call
                                                     argKindName(request.args[i].kind())));
     }
 
-    QList<RemoteArg> args = request.args;
-    CallContext context{db, args, request.object, request.method, statements};
-    try {
-        if (!db.isOpen())
-            throw Error(QStringLiteral("O servidor de aplicação não está conectado ao banco de dados."));
-        RemoteResult result;
-        {
-            TransactionGuard tx(db);
-            result = m->handler(context);
-            tx.commit();
+    for (int attempt = 1;; ++attempt) {
+        QList<RemoteArg> args = request.args;
+        CallContext context{db, args, request.object, request.method, statements, request.operationKey};
+        try {
+            if (!db.isOpen())
+                throw Error(QStringLiteral("O servidor de aplicação não está conectado ao banco de dados."));
+            RemoteResult result;
+            {
+                TransactionGuard tx(db);
+                result = m->handler(context);
+                tx.commit();
+            }
+            QJsonArray byRef;
+            for (const RemoteArg &a : args)
+                if (a.byRef())
+                    byRef.append(a.valueToJson());
+            if (outcome)
+                outcome->failed = false;
+            return encodeAnswer(request.id, result, byRef);
+        } catch (const TransactionConflict &e) {
+            if (attempt < kConflictAttempts) {
+                // A short, growing, jittered pause lets the winner commit.
+                QThread::usleep(ulong(QRandomGenerator::global()->bounded(1000, 4000) * attempt));
+                continue;
+            }
+            return encodeError(request.id,
+                               QStringLiteral("Outra operação simultânea impediu a gravação; tente novamente. (%1)")
+                                   .arg(e.message()));
+        } catch (const Abort &) {
+            return encodeError(request.id, QStringLiteral("Operação cancelada pelo servidor de aplicação."));
+        } catch (const Error &e) {
+            return encodeError(request.id, e.message());
+        } catch (const std::exception &e) {
+            return encodeError(request.id, QStringLiteral("Erro interno do servidor de aplicação: %1").arg(QString::fromUtf8(e.what())));
         }
-        QJsonArray byRef;
-        for (const RemoteArg &a : args)
-            if (a.byRef())
-                byRef.append(a.valueToJson());
-        if (outcome)
-            outcome->failed = false;
-        return encodeAnswer(request.id, result, byRef);
-    } catch (const Abort &) {
-        return encodeError(request.id, QStringLiteral("Operação cancelada pelo servidor de aplicação."));
-    } catch (const Error &e) {
-        return encodeError(request.id, e.message());
-    } catch (const std::exception &e) {
-        return encodeError(request.id, QStringLiteral("Erro interno do servidor de aplicação: %1").arg(QString::fromUtf8(e.what())));
     }
 }
 

@@ -9,8 +9,10 @@
 // handle() refuses unknown objects and methods, wrong argument counts and
 // kinds; it runs the method inside one database transaction (committed when
 // the method returns, rolled back when it throws) and turns every exception
-// into an error answer. By-reference arguments are answered with the values
-// the method left in them. The registry is filled before serving and only
+// into an error answer. A method that loses against a concurrent transaction
+// (TransactionConflict) is rolled back and run again from its original
+// arguments, a few times, before the conflict is answered as an error.
+// By-reference arguments are answered with the values the method left in them. The registry is filled before serving and only
 // read afterwards, so connection threads share it without locks.
 #include "net/remote_arg.h"
 #include "net/remote_result.h"
@@ -31,6 +33,7 @@ struct CallContext {
     QString object;
     QString method;
     StatementCache *statements = nullptr; // the connection's prepared statements, if any
+    QString operationKey;                 // the request's operation key; empty when none came
 
     // Runs a statement on the call's connection (see StatementCache::run).
     Statement run(const QString &sql, const QVariantList &values = {}, bool keep = true);

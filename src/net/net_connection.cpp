@@ -3,14 +3,20 @@
 #include "net/framing.h"
 #include "net/wire_codec.h"
 
+#include <QCryptographicHash>
 #include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUuid>
 
 namespace est {
 
 namespace {
+
+constexpr int kPendingKeys = 8;
 
 struct BusyScope {
     bool &flag;
@@ -104,6 +110,25 @@ void TNetConnection::failTransport(const QString &message) {
     throw TransportError(message);
 }
 
+QByteArray TNetConnection::fingerprint(const QString &method, const QList<RemoteArg> &args) {
+    QJsonArray list;
+    for (const RemoteArg &a : args)
+        list.append(a.toJson());
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(method.toUtf8());
+    h.addData(QByteArrayView("\n"));
+    h.addData(QJsonDocument(list).toJson(QJsonDocument::Compact));
+    return h.result();
+}
+
+QString TNetConnection::operationKey(const QString &method, const QList<RemoteArg> &args) const {
+    const QByteArray f = fingerprint(method, args);
+    for (const auto &[print, key] : m_pendingKeys)
+        if (print == f)
+            return key;
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
 RemoteResult TNetConnection::call(const QString &method, QList<RemoteArg> &&args) {
     QList<RemoteArg> local = std::move(args);
     return call(method, local);
@@ -124,12 +149,27 @@ RemoteResult TNetConnection::call(const QString &method, QList<RemoteArg> &args)
     }
     BusyScope busy(m_busy);
 
+    // Until the call succeeds its key stays pending for an identical repeat.
+    const QByteArray print = fingerprint(method, args);
+    QString key;
+    for (qsizetype i = 0; i < m_pendingKeys.size(); ++i)
+        if (m_pendingKeys[i].first == print) {
+            key = m_pendingKeys.takeAt(i).second;
+            break;
+        }
+    if (key.isEmpty())
+        key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_pendingKeys.append({print, key});
+    if (m_pendingKeys.size() > kPendingKeys)
+        m_pendingKeys.removeFirst();
+
     WireRequest request;
     request.id = double(++m_nextId);
     request.object = m_serverName;
     request.method = method;
     request.args = args;
     request.token = m_token;
+    request.operationKey = key;
     const QByteArray out = frame(encodeRequest(request));
     m_socket->write(out);
 
@@ -164,6 +204,7 @@ RemoteResult TNetConnection::call(const QString &method, QList<RemoteArg> &args)
             failTransport(QStringLiteral("Resposta inválida do servidor de aplicação: %1").arg(e.message()));
         }
     }
+    m_pendingKeys.removeIf([&](const auto &p) { return p.first == print; });
     return answer.result;
 }
 

@@ -36,6 +36,14 @@
 //   // After a failure:
 //   netEntrEstoque.Reconnect();                              // runs BeforeConnect again
 //
+// Operation keys: every request carries one ("opkey"), which the server
+// stores with the answer of a write. A call that fails (transport failure or
+// error answer) leaves its key behind, and the next call of the same method
+// with the same arguments (the retry after a Reconnect, or the operator's
+// repeat) presents that key again, so a write whose answer was lost is
+// answered from the server's store instead of being made twice. A call that
+// succeeds drops its key; the next one gets a new key.
+//
 // A RemoteResult converts to QJsonValue where the caller wants the parsed form.
 // One connection serves one call at a time; a call made while another waits
 // (from a timer that the local event loop ran) raises Error.
@@ -89,12 +97,18 @@ public:
 
     // Calls a method of the server object. By-reference arguments receive the
     // values the server answers. Throws TransportError or Error.
+    // The key the call will carry is operationKey(method, args).
     RemoteResult call(const QString &method, QList<RemoteArg> &args);
     RemoteResult call(const QString &method, QList<RemoteArg> &&args);      // by-ref values dropped
     RemoteResult call(const QString &method, const QList<RemoteArg> &args); // by-ref values dropped
 
+    // The key a call of method with args carries now: the one a failed
+    // identical call left, else a new one.
+    QString operationKey(const QString &method, const QList<RemoteArg> &args) const;
+
 private:
     QByteArray waitForAnswer(qint64 id);
+    static QByteArray fingerprint(const QString &method, const QList<RemoteArg> &args);
     [[noreturn]] void failTransport(const QString &message);
     QString where() const;
 
@@ -107,6 +121,9 @@ private:
     bool m_dropped = false; // the link broke under us (not closed by close())
     bool m_busy = false;
     qint64 m_nextId = 0;
+    // Keys of failed calls by the fingerprint of method and arguments; a few
+    // are kept, the oldest dropped first.
+    QList<QPair<QByteArray, QString>> m_pendingKeys;
 };
 
 } // namespace est

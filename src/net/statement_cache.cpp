@@ -10,10 +10,39 @@ namespace est {
 namespace {
 constexpr std::size_t kMaxStatements = 256;
 
-Error sqlError(const QSqlQuery &q) {
-    return Error(QStringLiteral("Erro de banco de dados: %1").arg(q.lastError().text()));
+// Codes by engine: PostgreSQL SQLSTATE, Firebird SQLCODE, SQLite result code.
+bool isConflict(const QString &driver, const QSqlError &e) {
+    const QString code = e.nativeErrorCode();
+    if (driver == QLatin1String("QPSQL"))
+        return code == QLatin1String("40001") || code == QLatin1String("40P01") || code == QLatin1String("55P03");
+    if (driver == QLatin1String("QIBASE"))
+        return code == QLatin1String("-913") || code == QLatin1String("-901") ||
+               e.databaseText().contains(QLatin1String("concurrent"), Qt::CaseInsensitive) ||
+               e.databaseText().contains(QLatin1String("deadlock"), Qt::CaseInsensitive);
+    if (driver == QLatin1String("QSQLITE")) {
+        // SQLITE_BUSY and SQLITE_LOCKED, with their extended codes (a write
+        // after a read whose snapshot is no longer the latest is BUSY_SNAPSHOT).
+        bool ok = false;
+        const int primary = code.toInt(&ok) & 0xff;
+        return ok && (primary == 5 || primary == 6);
+    }
+    return false;
+}
+
+[[noreturn]] void throwSqlError(const QString &driver, const QSqlError &e) {
+    const QString message = QStringLiteral("Erro de banco de dados: %1").arg(e.text());
+    if (isConflict(driver, e))
+        throw TransactionConflict(message, e.nativeErrorCode());
+    throw SqlError(message, e.nativeErrorCode());
 }
 } // namespace
+
+bool SqlError::uniqueViolation() const {
+    // PostgreSQL 23505, Firebird -803, SQLite SQLITE_CONSTRAINT (19) with the
+    // primary-key and unique extended codes.
+    return m_code == QLatin1String("23505") || m_code == QLatin1String("-803") || m_code == QLatin1String("19") ||
+           m_code == QLatin1String("1555") || m_code == QLatin1String("2067");
+}
 
 Statement::Statement(QSqlQuery *shared, std::unique_ptr<QSqlQuery> own)
     : m_query(own ? own.get() : shared), m_own(std::move(own)) {}
@@ -41,7 +70,7 @@ Statement StatementCache::run(const QString &sql, const QVariantList &values, bo
             auto fresh = std::make_unique<QSqlQuery>(m_db);
             fresh->setForwardOnly(true);
             if (!fresh->prepare(sql))
-                throw sqlError(*fresh);
+                throwSqlError(m_db.driverName(), fresh->lastError());
             it = m_queries.emplace(sql, std::move(fresh)).first;
         }
         q = it->second.get();
@@ -49,17 +78,17 @@ Statement StatementCache::run(const QString &sql, const QVariantList &values, bo
         own = std::make_unique<QSqlQuery>(m_db);
         own->setForwardOnly(true);
         if (!own->prepare(sql))
-            throw sqlError(*own);
+            throwSqlError(m_db.driverName(), own->lastError());
     }
     QSqlQuery &query = q ? *q : *own;
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values[i]);
     if (!query.exec()) {
-        const Error e = sqlError(query);
         // A statement that failed may be broken for good: prepare it again next time.
+        const QSqlError failed = query.lastError();
         if (q)
             m_queries.erase(sql);
-        throw e;
+        throwSqlError(m_db.driverName(), failed);
     }
     return Statement(q, std::move(own));
 }

@@ -10,6 +10,8 @@
 // keep = false, so the cache does not grow without bound. Firebird's driver
 // ties a prepared statement to the transaction it was prepared in, so there
 // every statement is prepared afresh.
+#include "data/errors.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -19,6 +21,26 @@
 #include <utility>
 
 namespace est {
+
+// A failed statement, with the driver's own error code.
+class SqlError : public Error {
+public:
+    SqlError(QString message, QString nativeCode) : Error(std::move(message)), m_code(std::move(nativeCode)) {}
+    const QString &nativeCode() const { return m_code; }
+    // A duplicate of a primary or unique key (the code of each engine).
+    bool uniqueViolation() const;
+
+private:
+    QString m_code;
+};
+
+// A statement that lost against a concurrent transaction (a lock conflict,
+// a deadlock, a serialization failure, a busy SQLite file): the whole call
+// may run again in a new transaction. The dispatcher does so.
+class TransactionConflict : public SqlError {
+public:
+    using SqlError::SqlError;
+};
 
 class Statement {
 public:
@@ -45,7 +67,8 @@ public:
     StatementCache &operator=(const StatementCache &) = delete;
 
     // Prepares sql ("?" placeholders) or takes it prepared, binds the values
-    // in order and runs it forward-only. Throws Error with the driver's message.
+    // in order and runs it forward-only. Throws SqlError with the driver's
+    // message, TransactionConflict when a concurrent transaction is the cause.
     Statement run(const QString &sql, const QVariantList &values, bool keep = true);
     // Drops every prepared statement; call before the connection closes.
     void clear();

@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace est {
 
@@ -25,6 +26,8 @@ QByteArray encodeRequest(const WireRequest &r) {
                   {QStringLiteral("args"), args}};
     if (!r.token.isEmpty())
         o.insert(QStringLiteral("token"), r.token);
+    if (!r.operationKey.isEmpty())
+        o.insert(QStringLiteral("opkey"), r.operationKey);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -44,15 +47,21 @@ WireRequest decodeRequest(const QByteArray &payload) {
     const QJsonValue method = o.value(QStringLiteral("method"));
     const QJsonValue args = o.value(QStringLiteral("args"));
     const QJsonValue token = o.value(QStringLiteral("token"));
+    const QJsonValue opkey = o.value(QStringLiteral("opkey"));
     if (!object.isString() || !method.isString())
         throw ProtocolError(QStringLiteral("Requisição malformada: objeto e método devem ser textos."), r.id);
     if (!args.isArray() && !args.isUndefined())
         throw ProtocolError(QStringLiteral("Requisição malformada: os argumentos devem ser uma lista."), r.id);
     if (!token.isString() && !token.isUndefined())
         throw ProtocolError(QStringLiteral("Requisição malformada: credencial inválida."), r.id);
+    // A key is stored with the answer: keep it short and plain.
+    static const QRegularExpression keyShape(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+    if (!opkey.isUndefined() && (!opkey.isString() || !keyShape.match(opkey.toString()).hasMatch()))
+        throw ProtocolError(QStringLiteral("Requisição malformada: chave de operação inválida."), r.id);
     r.object = object.toString();
     r.method = method.toString();
     r.token = token.toString();
+    r.operationKey = opkey.toString();
     const QJsonArray list = args.toArray();
     r.args.reserve(list.size());
     for (int i = 0; i < list.size(); ++i) {

@@ -3,7 +3,9 @@
 //
 //   request: {"id": 7, "object": "Est11000.rdmEntrEstoque", "method": "GetLanctoEst",
 //             "args": [{"kind": "string", "value": "0001", "byref": false}, ...],
-//             "token": "..."}                       ("token" only when the server asks for one)
+//             "token": "...",                       ("token" only when the server asks for one)
+//             "opkey": "..."}                       (the operation key: the same for every
+//                                                    attempt of one operation)
 //   answer:  {"id": 7, "result": R, "byref": [V, ...]}   by-ref values in argument order
 //            {"id": 7, "error": {"message": "..."}}
 #include "data/errors.h"
@@ -35,6 +37,7 @@ struct WireRequest {
     QString method;
     QList<RemoteArg> args;
     QString token;
+    QString operationKey; // empty: none sent
 };
 
 QByteArray encodeRequest(const WireRequest &request);

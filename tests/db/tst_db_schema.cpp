@@ -69,7 +69,7 @@ void TstDbSchema::engineObjects_data() {
     QTest::addColumn<DbEngine>("engine");
     QTest::addColumn<QStringList>("routines");
     QTest::newRow("sqlite") << DbEngine::SQLite << QStringList{};
-    QTest::newRow("postgresql") << DbEngine::PostgreSQL << QStringList{"NVL"};
+    QTest::newRow("postgresql") << DbEngine::PostgreSQL << QStringList{"NVL", "CONTAPAGAR_BAIXADA"};
     QTest::newRow("firebird") << DbEngine::Firebird << QStringList{"PARAM", "NVLSTR"};
 }
 
@@ -78,8 +78,10 @@ void TstDbSchema::engineObjects() {
     QFETCH(QStringList, routines);
     const SchemaCatalog &cat = schemaCatalog(engine);
     QCOMPARE(cat.routines, routines);
-    // Same tables in the same order (parents first), same indexes.
+    // Same tables in the same order (parents first), same indexes and triggers.
     const SchemaCatalog &ref = schemaCatalog(DbEngine::SQLite);
+    QCOMPARE(cat.triggers, ref.triggers);
+    QVERIFY(!ref.triggers.isEmpty());
     QCOMPARE(cat.tables.size(), ref.tables.size());
     for (int i = 0; i < ref.tables.size(); ++i)
         QCOMPARE(cat.tables[i].name, ref.tables[i].name);
@@ -97,7 +99,8 @@ void TstDbSchema::parserSeesConstraints() {
         "CREATE TABLE A (X VARCHAR(4) NOT NULL, Y DOUBLE PRECISION DEFAULT 0 NOT NULL, Z TIMESTAMP,\n"
         "  PRIMARY KEY (X), UNIQUE (Y, Z), CHECK (Y >= 0 AND X IN ('a', 'b')));\n"
         "CREATE TABLE B (X VARCHAR(4), FOREIGN KEY (X) REFERENCES A (X) ON DELETE CASCADE);\n"
-        "SET TERM ^ ;\nCREATE PROCEDURE P (Q INTEGER) AS BEGIN SUSPEND; END^\nSET TERM ; ^\n"
+        "SET TERM ^ ;\nCREATE PROCEDURE P (Q INTEGER) AS BEGIN SUSPEND; END^\n"
+        "CREATE TRIGGER T FOR B BEFORE DELETE AS BEGIN EXIT; END^\nSET TERM ; ^\n"
         "CREATE INDEX IX_B ON B (X);"));
     QCOMPARE(cat.tables.size(), 2);
     const SchemaTable &a = cat.tables[0];
@@ -115,6 +118,7 @@ void TstDbSchema::parserSeesConstraints() {
     QCOMPARE(fk.table, QStringLiteral("A"));
     QVERIFY(fk.cascade);
     QCOMPARE(cat.routines, QStringList{"P"});
+    QCOMPARE(cat.triggers, QStringList{"T"});
     QCOMPARE(cat.indexes.size(), 1);
 }
 

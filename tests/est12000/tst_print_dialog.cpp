@@ -138,10 +138,10 @@ void TestPrintDialog::printFromTheScreen() {
     QVERIFY(byEntry);
     QCOMPARE(openPages, 1);
     QCOMPARE(onePages, 1);
-    QCOMPARE(dayPages, 5);
+    QCOMPARE(dayPages, 8);
     QCOMPARE(fx.dialogs().texts(DialogKind::Information),
              QStringList({QStringLiteral("Arquivo %1 gravado com 1 lançamento(s).").arg(one),
-                          QStringLiteral("Arquivo %1 gravado com 5 lançamento(s).").arg(days)}));
+                          QStringLiteral("Arquivo %1 gravado com 8 lançamento(s).").arg(days)}));
 
     QString error;
     const QString text = est12000::test::pdfText(one, &error);
@@ -150,9 +150,10 @@ void TestPrintDialog::printFromTheScreen() {
                                  "000004595", "161,04", "02.01.01", "Detergente neutro"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
     const QStringList pages = est12000::test::pdfText(days).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
-    QCOMPARE(pages.size(), 5);
-    QVERIFY(pages.last().contains(QStringLiteral("Lançamento 0000000030")));
-    QVERIFY(pages.last().contains(QStringLiteral("389.174.520-60")));
+    QCOMPARE(pages.size(), 8);
+    QVERIFY(pages.at(4).contains(QStringLiteral("Lançamento 0000000030")));
+    QVERIFY(pages.at(4).contains(QStringLiteral("389.174.520-60")));
+    QVERIFY(pages.last().contains(QStringLiteral("Lançamento 0000000035")));
 }
 
 QTEST_MAIN(TestPrintDialog)

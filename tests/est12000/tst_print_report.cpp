@@ -144,7 +144,7 @@ void TestPrintReport::readsEntries() {
     QStringList numbers;
     for (const PrintEntry &x : readEntries(db, byDate))
         numbers << x.nrLancEstq.right(2);
-    QCOMPARE(numbers, QStringList({"01", "02", "21", "29", "30"}));
+    QCOMPARE(numbers, QStringList({"01", "02", "21", "29", "30", "33", "34", "35"}));
     // Another branch's entries stay out.
     byDate.branch = QStringLiteral("0003");
     QVERIFY(readEntries(db, byDate).isEmpty());

@@ -75,6 +75,7 @@ void TstWireFormat::requestRoundTrip() {
     r.object = QStringLiteral("Est11000.rdmEntrEstoque");
     r.method = QStringLiteral("Confirmar");
     r.token = QStringLiteral("s3gredo");
+    r.operationKey = QStringLiteral("0b9e8f4c-6a43-4f7e-9d55-3c2f1a7b8e21");
     Packet p;
     p.fields = {PacketField{QStringLiteral("CDFILIAL"), FieldKind::String, 4}};
     p.rows = {Row{QStringLiteral("0001")}};
@@ -87,6 +88,7 @@ void TstWireFormat::requestRoundTrip() {
     QCOMPARE(back.object, r.object);
     QCOMPARE(back.method, r.method);
     QCOMPARE(back.token, r.token);
+    QCOMPARE(back.operationKey, r.operationKey);
     QCOMPARE(back.args.size(), r.args.size());
     for (int i = 0; i < r.args.size(); ++i) {
         QCOMPARE(back.args[i].kind(), r.args[i].kind());
@@ -121,6 +123,13 @@ void TstWireFormat::malformedRequests_data() {
         << QByteArray(R"({"id":3,"object":"a","method":"b","args":[{"kind":"packet","value":"x"}]})") << true;
     QTest::newRow("byref not boolean")
         << QByteArray(R"({"id":3,"object":"a","method":"b","args":[{"kind":"boolean","value":true,"byref":1}]})")
+        << true;
+    QTest::newRow("operation key not text")
+        << QByteArray(R"({"id":3,"object":"a","method":"b","args":[],"opkey":12})") << true;
+    QTest::newRow("operation key with other characters")
+        << QByteArray(R"({"id":3,"object":"a","method":"b","args":[],"opkey":"a'; DROP TABLE x"})") << true;
+    QTest::newRow("operation key too long")
+        << (QByteArray(R"({"id":3,"object":"a","method":"b","args":[],"opkey":")") + QByteArray(65, 'k') + "\"}")
         << true;
     QTest::newRow("value missing") << QByteArray(R"({"id":3,"object":"a","method":"b","args":[{"kind":"double"}]})")
                                    << true;

@@ -26,9 +26,9 @@ enum class WriteKind { Confirm, Delete };
 struct PositionKey {
     QString cdFilial; // the moving branch (CDFILIMOVI)
     QString cdProduto; // the stock product (CDPRODMOVI, else CDPRODUTO)
-    QString cdAlmoxarife;
+    QString cdAlmoxarife; // " " (a blank): none, as POSESTOQUE keeps it
     QString cdLocalEstoq;
-    QString nrLoteEstq; // "" when the product keeps no lots
+    QString nrLoteEstq; // as stored: " " (a blank) when the product keeps no lots
     QString nrSubLote;
     friend bool operator==(const PositionKey &, const PositionKey &) = default;
 };
@@ -62,6 +62,7 @@ struct WritePlan {
     QString cdFiliMovi;
     QString nrLancEstq; // "NOVOCODIGO" for a new entry
     QString nrLanctoNf;
+    QString cdTipoOper;   // operation type; empty reads the screen's "10"
     QString idOrigDestNf; // party kind F / C / L
     QString partyCode;    // CDFORNECED, CDCLIENTE or CDFILIEMIT by the kind
     QString cdSerieEntr;
