@@ -17,8 +17,10 @@ build: configure
 run: deps
 	@./scripts/run-demo.sh $(BUILD)
 
+# Every suite, then the unit and server suites again under the sanitizers.
 test: build
 	@./scripts/test.sh $(BUILD)
+	@$(MAKE) --no-print-directory test-sanitize
 
 # The same suites built with AddressSanitizer and UndefinedBehaviorSanitizer.
 SANITIZE_BUILD ?= build-sanitize
