@@ -151,6 +151,7 @@ void TfrmEntrEstoque::buildLookups() {
     qryCliente = lookupQuery(lookup::qryCliente, db);
     qrySerieEntr = lookupQuery(lookup::qrySerieEntr_Header, db);
     qryValidProd = lookupQuery(lookup::qryValidProd_Item, db);
+    qryProdGtin = lookupQuery(lookup::qryProdGtin_Item, db);
     adqProdMovi = lookupQuery(lookup::adqProdMovi, db);
     qryProduto = lookupQuery(lookup::qryProduto_Item, db);
 
@@ -435,6 +436,7 @@ void TfrmEntrEstoque::wireHandlers() {
     cdsLanctoEst.afterScroll = [this](est::ClientDataSet &) { cdsLanctoEstAfterScroll(); };
     wireBrowseHandlers();
     wireHeaderHandlers();
+    wireItemHandlers();
 }
 
 // ---- Print, error and installment-page commands ------------------------

@@ -39,6 +39,7 @@ class DbLookupCombo;
 class Edit;
 class FlatButton;
 class GridColumn;
+struct GridDrawCell;
 class GroupBox;
 class Label;
 class MaskEdit;
@@ -153,6 +154,7 @@ public:
     est::DialectQuery qryCliente;    // P_NRINSJURCLIE
     est::DialectQuery qrySerieEntr;  // every series
     est::DialectQuery qryValidProd;  // P_CDPRODUTO
+    est::DialectQuery qryProdGtin;   // P_CDGTIN
     est::DialectQuery adqProdMovi;   // P_CDPRODUTO
     est::DialectQuery qryProduto;    // P_CDNVPRODUTO
     // Search-list copies of look-ups, for the search buttons and the series combo.
@@ -307,6 +309,51 @@ public:
     // The items' movement date, from the current item to the last.
     void GravDtItem(const QDateTime &date);
 
+    // ---- Items (items/*.cpp) ------------------------------------------------
+
+    // Amount consistency of the row being edited: each write of one amount
+    // recomputes the one it decides.
+    void cdsItensEstQTTOTLANCTOValidate();
+    void cdsItensEstVRUNILANCTOValidate();
+    void cdsItensEstVRTOTLANCTOValidate();
+    void cdsItensEstBeforeOpen();
+    void cdsItensEstBeforePost();
+    void cdsItensEstBeforeInsert();
+    void cdsItensEstNewRecord();
+    void cdsItensEstAfterInsert();
+    void cdsItensEstBeforeEdit();
+    void cdsItensEstAfterPostOrCancel();
+    void cdsItensEstBeforeDelete();
+    void cdsItensEstAfterDelete();
+    void dtsItemsEstStateChange();
+    void Vd_Quantidade();
+    void Vd_ValorUnitario();
+    void Vd_ValorTotal();
+    // Sum of the values of the items not marked for deletion.
+    double VrProdutos();
+    // The typed code's product into the row; leavingColumn picks the variant
+    // of the code column's exit (else the one before posting).
+    void resolveProduct(const QString &code, bool leavingColumn);
+    void assignStockPlace();
+    // The server's checks of the row's product for the branch.
+    void productBranchCheck();
+    void priceToleranceCheck();
+    void ValidaPedidoAnalise(const QString &mode);
+    void dbgItensColEnter();
+    void dbgItensColExit();
+    void dbgItensEditButtonClick();
+    void dbgItensKeyDown(int &key, Qt::KeyboardModifiers modifiers);
+    void dbgItensKeyPress(QChar &key);
+    void dbgItensDblClick();
+    void qryProdutoBeforeOpen();
+    // Adds the "OK" column when the last confirmation left errors.
+    void addErrorColumn();
+    // A scanner's code typed into the code column: resolved as a product.
+    void takeScannedCode(const QString &code);
+    // The tree code of the product with that GTIN; empty when none has it.
+    QString productByGtin(const QString &gtin);
+    void dbgItensDrawColumnCell(est::GridDrawCell &cell);
+
     // ---- Commands with bodies elsewhere -----------------------------------
 
     void sbtImprimirClick() override;
@@ -319,6 +366,7 @@ private:
     // A page menu item: the page changes as a click on its tab changes it;
     // on the page shown, the page change handling runs again.
     void pageFromMenu(est::TabSheet *page);
+    bool itemRowEditing = false; // the item dataset's last state was edit or insert
     // Key table of OnMessage, for a key-down while this screen is active.
     void translateKey(est::KeyMessage &message, QWidget *focus);
     void jumpToNextParent(QWidget *from, bool forward);
@@ -335,6 +383,8 @@ private:
     void wireBrowseHandlers();
     // Connects the header dataset's events and the header's controls.
     void wireHeaderHandlers();
+    // Connects the item dataset's events and the item grid (items/item_wiring.cpp).
+    void wireItemHandlers();
     void focusPartyOf(const QString &kind);
     void editingMenus();
     void cancelEntry();
