@@ -229,18 +229,10 @@ void TfrmEntrEstoque::cdsItensEstBeforeOpen() {
 }
 
 double TfrmEntrEstoque::VrProdutos() {
-    // Read by row without moving the cursor: a move per row would compute
-    // every row's calculated fields and fire its scroll events.
     cdsItensEst.disableControls();
     const auto enable = qScopeGuard([this] { cdsItensEst.enableControls(); });
-    const int value = fld(cdsItensEst, "VRTOTLANCTO").index();
-    const int status = fld(cdsItensEst, "IDSTATUS").index();
-    double sum = 0;
-    const int rows = cdsItensEst.recordCount();
-    for (int row = 0; row < rows; ++row)
-        if (cdsItensEst.valueAt(row, status).toString() != QLatin1String("D"))
-            sum += cdsItensEst.valueAt(row, value).toDouble();
-    if (rows > 0) {
+    const double sum = itemValueSum(cdsItensEst);
+    if (!cdsItensEst.isEmpty()) {
         cdsItensEst.last();
         cdsItensEst.next();
     }

@@ -9,6 +9,7 @@
 #include "vcl/data_grid.h"
 #include "vcl/data_grid_column.h"
 #include "vcl/data_grid_editor.h"
+#include "vcl/panels.h"
 
 #include <QtTest>
 
@@ -76,6 +77,7 @@ private slots:
     void scannerBurstAndTyping();
     void productSearch();
     void keyFilter();
+    void errorColumn();
 };
 
 void TestItemGrid::initTestCase() {
@@ -342,6 +344,61 @@ void TestItemGrid::keyFilter() {
     tabTo(f, QStringLiteral("QTTOTLANCTO"));
     type(QStringLiteral("a-3,5"));
     QCOMPARE(f->dbgItens->editor()->text(), QStringLiteral("3,5"));
+}
+
+// After a confirmation that left errors, entering the grid adds the "OK"
+// column, true for the item the error rows name; a double click there
+// switches editing off; cancelling the entry removes the column.
+void TestItemGrid::errorColumn() {
+    BrowseFixture fx;
+    QVERIFY2(fx.ready(), qPrintable(fx.error()));
+    TfrmEntrEstoque *f = fx.screen();
+    QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
+    QVERIFY(fx.showEntry(QStringLiteral("0000000001")));
+    fx.clickPage(f->tshFormulario);
+    QVERIFY(f->cdsItensEst.recordCount() >= 2);
+    f->cdsItensEst.setRecNo(1);
+    const QString named = item(f, "CDARVPROD");
+    est::Packet errors;
+    errors.fields = {{QStringLiteral("CDERRO"), est::FieldKind::String, 20},
+                     {QStringLiteral("CDOBJETO"), est::FieldKind::String, 20},
+                     {QStringLiteral("CDOBJETO2"), est::FieldKind::String, 20}};
+    errors.rows << est::Row{QStringLiteral("EST_SALDO"), named, item(f, "CDPRODUTO")};
+    f->cdsErrosLanc.setData(errors);
+    f->cdsItensEst.resync();
+    f->sbtVisualizaErros->setEnabled(true);
+    QCOMPARE(f->dbgItens->columns().count(), 6);
+    BrowseFixture::focus(f->dbgItens);
+    QCOMPARE(f->dbgItens->columns().count(), 7);
+    QCOMPARE(f->dbgItens->columns()[6].fieldName(), QStringLiteral("EstoqueOk"));
+    QVERIFY(f->cdsItensEst.fieldByName(QStringLiteral("EstoqueOk")).asBoolean());
+    f->cdsItensEst.first();
+    QVERIFY(!f->cdsItensEst.fieldByName(QStringLiteral("EstoqueOk")).asBoolean());
+
+    // Mark the first item, then look at the grid: red row, error mark.
+    fx.dialogs().answerYes().answerYes();
+    key(Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(item(f, "IDSTATUS"), QStringLiteral("D"));
+    const QString shots = qEnvironmentVariable("EST_SHOTS_DIR");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        QVERIFY(f->grbProdutos->grab().save(shots + QStringLiteral("/issue16_grid.png")));
+    }
+
+    // A double click on the "OK" column switches editing off.
+    f->dbgItens->setSelectedIndex(6);
+    const QRect cell = f->dbgItens->visualRect(f->dbgItens->model()->index(0, 6));
+    QTest::mouseDClick(f->dbgItens->viewport(), Qt::LeftButton, {}, cell.center());
+    QVERIFY(!f->dbgItens->testOption(est::DataGrid::Editing));
+    f->dbgItens->setSelectedIndex(2);
+    key(Qt::Key_Right);
+    QVERIFY(f->dbgItens->testOption(est::DataGrid::Editing));
+
+    fx.dialogs().clear();
+    fx.dialogs().answerYes();
+    click(f->sbtCancelar);
+    QCOMPARE(f->cdsLanctoEst.state(), est::DataSetState::Browse);
+    QCOMPARE(f->dbgItens->columns().count(), 6);
 }
 
 QTEST_MAIN(TestItemGrid)
