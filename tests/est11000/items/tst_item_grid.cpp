@@ -9,6 +9,7 @@
 #include "vcl/data_grid.h"
 #include "vcl/data_grid_column.h"
 #include "vcl/data_grid_editor.h"
+#include "vcl/db_edit.h"
 #include "vcl/panels.h"
 
 #include <QtTest>
@@ -357,13 +358,19 @@ void TestItemGrid::errorColumn() {
     QVERIFY(fx.showEntry(QStringLiteral("0000000001")));
     fx.clickPage(f->tshFormulario);
     QVERIFY(f->cdsItensEst.recordCount() >= 2);
+    // The first item marked (the release check this runs refills the error rows).
+    BrowseFixture::focus(f->dbgItens);
+    fx.dialogs().answerYes().answerYes();
+    key(Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(item(f, "IDSTATUS"), QStringLiteral("D"));
+    BrowseFixture::focus(f->dbeDescricao);
+
     f->cdsItensEst.setRecNo(1);
-    const QString named = item(f, "CDARVPROD");
     est::Packet errors;
     errors.fields = {{QStringLiteral("CDERRO"), est::FieldKind::String, 20},
                      {QStringLiteral("CDOBJETO"), est::FieldKind::String, 20},
                      {QStringLiteral("CDOBJETO2"), est::FieldKind::String, 20}};
-    errors.rows << est::Row{QStringLiteral("EST_SALDO"), named, item(f, "CDPRODUTO")};
+    errors.rows << est::Row{QStringLiteral("EST_SALDO"), item(f, "CDARVPROD"), item(f, "CDPRODUTO")};
     f->cdsErrosLanc.setData(errors);
     f->cdsItensEst.resync();
     f->sbtVisualizaErros->setEnabled(true);
@@ -374,24 +381,21 @@ void TestItemGrid::errorColumn() {
     QVERIFY(f->cdsItensEst.fieldByName(QStringLiteral("EstoqueOk")).asBoolean());
     f->cdsItensEst.first();
     QVERIFY(!f->cdsItensEst.fieldByName(QStringLiteral("EstoqueOk")).asBoolean());
-
-    // Mark the first item, then look at the grid: red row, error mark.
-    fx.dialogs().answerYes().answerYes();
-    key(Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(item(f, "IDSTATUS"), QStringLiteral("D"));
     const QString shots = qEnvironmentVariable("EST_SHOTS_DIR");
     if (!shots.isEmpty()) {
         QDir().mkpath(shots);
         QVERIFY(f->grbProdutos->grab().save(shots + QStringLiteral("/issue16_grid.png")));
     }
 
-    // A double click on the "OK" column switches editing off.
+    // A double click on the "OK" column switches editing off; a key pressed
+    // in another column switches it on (the key is judged before it moves).
     f->dbgItens->setSelectedIndex(6);
     const QRect cell = f->dbgItens->visualRect(f->dbgItens->model()->index(0, 6));
     QTest::mouseDClick(f->dbgItens->viewport(), Qt::LeftButton, {}, cell.center());
     QVERIFY(!f->dbgItens->testOption(est::DataGrid::Editing));
-    f->dbgItens->setSelectedIndex(2);
-    key(Qt::Key_Right);
+    key(Qt::Key_Left);
+    QVERIFY(!f->dbgItens->testOption(est::DataGrid::Editing));
+    key(Qt::Key_Left);
     QVERIFY(f->dbgItens->testOption(est::DataGrid::Editing));
 
     fx.dialogs().clear();
