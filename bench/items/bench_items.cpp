@@ -5,6 +5,7 @@
 // checks) is left out of both.
 //   items_add_5001   one row appended, typed, posted, the total summed and the grid repainted
 #include "records/entry_datasets.h"
+#include "records/entry_totals.h"
 #include "records/item_rules.h"
 #include "vcl/data_grid.h"
 
@@ -69,7 +70,7 @@ double addItem(int n) {
         data.cdsItensEst.fieldByName(QStringLiteral("VRTOTLANCTO")).setAsFloat(52);
         data.cdsItensEst.fieldByName(QStringLiteral("NRSEQUITEM")).setAsString(itemSeqText(n + rep + 1));
         data.cdsItensEst.post();
-        sink += itemValueSum(data.cdsItensEst);
+        sink += itemsTotal(data.cdsItensEst);
         grid.repaint();
         times.push_back(double(t.nsecsElapsed()) / 1000.0);
     }

@@ -2,6 +2,7 @@
 // the stock place, the checks before a row is written and the items' total.
 #include "entry/browse_conditions.h"
 #include "entry/frm_entr_estoque.h"
+#include "records/entry_totals.h"
 #include "records/item_rules.h"
 #include "shell/module_state.h"
 
@@ -231,7 +232,9 @@ void TfrmEntrEstoque::cdsItensEstBeforeOpen() {
 double TfrmEntrEstoque::VrProdutos() {
     cdsItensEst.disableControls();
     const auto enable = qScopeGuard([this] { cdsItensEst.enableControls(); });
-    const double sum = itemValueSum(cdsItensEst);
+    // Read by row without moving the cursor: no scroll events or calculated
+    // fields per row.
+    const double sum = itemsTotal(cdsItensEst);
     if (!cdsItensEst.isEmpty()) {
         cdsItensEst.last();
         cdsItensEst.next();

@@ -1,19 +1,6 @@
 #include "records/item_rules.h"
 
-#include "data/client_dataset.h"
-
 namespace est11000 {
-
-double itemValueSum(const est::ClientDataSet &items) {
-    const int value = items.fieldByName(QStringLiteral("VRTOTLANCTO")).index();
-    const int status = items.fieldByName(QStringLiteral("IDSTATUS")).index();
-    double sum = 0;
-    const int rows = items.recordCount();
-    for (int row = 0; row < rows; ++row)
-        if (items.valueAt(row, status).toString() != QLatin1String("D"))
-            sum += items.valueAt(row, value).toDouble();
-    return sum;
-}
 
 QString itemSeqText(int n) { return QString::number(n).rightJustified(4, QLatin1Char('0')); }
 

@@ -5,15 +5,7 @@
 #include <QString>
 #include <optional>
 
-namespace est {
-class ClientDataSet;
-}
-
 namespace est11000 {
-
-// Sum of VRTOTLANCTO of the items not marked for deletion ("D"), read row by
-// row without moving the cursor (no scroll events, no calculated fields).
-double itemValueSum(const est::ClientDataSet &items);
 
 // NRSEQUITEM of the item numbered n: four characters, zeros on the left.
 QString itemSeqText(int n);
