@@ -9,6 +9,8 @@
 //   server/stock_params.cpp        GetParamEstoque
 //   entry/browse*.cpp, entry/control_states*.cpp, entry/header_*.cpp
 //                                  branch panel, page flow, control states, header checks
+//   items/*.cpp                    item rows and their checks, the product checks,
+//                                  marking and guards, the item grid and bar-code entry
 //
 // The handlers the base form binds by name (its virtual functions) are
 // overridden here; the screen's own components are wired in the constructor.
@@ -320,7 +322,6 @@ public:
     void cdsItensEstBeforePost();
     void cdsItensEstBeforeInsert();
     void cdsItensEstNewRecord();
-    void cdsItensEstAfterInsert();
     void cdsItensEstBeforeEdit();
     void cdsItensEstAfterPostOrCancel();
     void cdsItensEstBeforeDelete();
@@ -348,7 +349,8 @@ public:
     void qryProdutoBeforeOpen();
     // Adds the "OK" column when the last confirmation left errors.
     void addErrorColumn();
-    // A scanner's code typed into the code column: resolved as a product.
+    // A scanner's code typed into the code column of a new row (bar codes on
+    // when IDUTCODBARRA or IDUTCODBARFI is "S"): resolved as a product.
     void takeScannedCode(const QString &code);
     // The tree code of the product with that GTIN; empty when none has it.
     QString productByGtin(const QString &gtin);

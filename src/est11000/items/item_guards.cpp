@@ -71,11 +71,6 @@ void TfrmEntrEstoque::cdsItensEstNewRecord() {
         dbgItens->setSelectedIndex(col);
 }
 
-void TfrmEntrEstoque::cdsItensEstAfterInsert() {
-    // The bar-code reading is always listening on the grid (item_grid.cpp);
-    // these parameters decide whether a burst is taken as a code.
-}
-
 void TfrmEntrEstoque::cdsItensEstAfterPostOrCancel() {
     est::GridColumn &product = dbgItens->columns()[0];
     product.setReadOnly(true);

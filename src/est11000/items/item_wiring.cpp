@@ -21,7 +21,6 @@ void TfrmEntrEstoque::wireItemHandlers() {
     ds.beforePost = [this](est::ClientDataSet &) { cdsItensEstBeforePost(); };
     ds.beforeInsert = [this](est::ClientDataSet &) { cdsItensEstBeforeInsert(); };
     ds.onNewRecord = [this](est::ClientDataSet &) { cdsItensEstNewRecord(); };
-    ds.afterInsert = [this](est::ClientDataSet &) { cdsItensEstAfterInsert(); };
     ds.beforeEdit = [this](est::ClientDataSet &) { cdsItensEstBeforeEdit(); };
     ds.afterPost = [this](est::ClientDataSet &) { cdsItensEstAfterPostOrCancel(); };
     ds.afterCancel = [this](est::ClientDataSet &) { cdsItensEstAfterPostOrCancel(); };
