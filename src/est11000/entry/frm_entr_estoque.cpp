@@ -386,9 +386,10 @@ void TfrmEntrEstoque::buildInstallmentPage() {
     l->setContentsMargins(2, 2, 2, 2);
     dbgContaPagar = named(new est::DataGrid(tshVencimento), "dbgContaPagar");
     dbgContaPagar->setDataSource(&dtsContaPagar);
+    dbgContaPagar->setColor(est::color::infoBackground());
     dbgContaPagar->setOptions(est::DataGrid::Editing | est::DataGrid::Titles | est::DataGrid::ColLines |
                               est::DataGrid::RowLines | est::DataGrid::Tabs | est::DataGrid::CancelOnExit |
-                              est::DataGrid::Indicator | est::DataGrid::AlwaysShowSelection);
+                              est::DataGrid::AlwaysShowSelection);
     column(dbgContaPagar, "QTDIASVENPAG").setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     column(dbgContaPagar, "DTORIGVENPAG").setReadOnly(true);
     column(dbgContaPagar, "VRORIGPAG").setTitleAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -435,6 +436,7 @@ void TfrmEntrEstoque::wireHandlers() {
     cdsLanctoEst.afterScroll = [this](est::ClientDataSet &) { cdsLanctoEstAfterScroll(); };
     wireBrowseHandlers();
     wireHeaderHandlers();
+    wireInstallmentHandlers();
 }
 
 // ---- Print, error and installment-page commands ------------------------

@@ -37,6 +37,7 @@ class DataGrid;
 class DbEdit;
 class DbLookupCombo;
 class Edit;
+class Field;
 class FlatButton;
 class GridColumn;
 class GroupBox;
@@ -307,6 +308,35 @@ public:
     // The items' movement date, from the current item to the last.
     void GravDtItem(const QDateTime &date);
 
+    // ---- Payable installments (installments/*.cpp) ------------------------
+
+    // Replaces the installments by the server's proposal for the header's
+    // party, value and dates; nothing happens without a value above zero or
+    // without the supplier's payment form, or when the proposal is empty.
+    void GravaVencimento();
+    // The sum of VRORIGPAG over every installment, unrounded; the cursor is
+    // left past the last row.
+    double TotalVenc();
+    // The installments' sum against the document value (for confirmation):
+    // a difference shows the installment page and refuses with "Soma".
+    void VerificaSomaVenc();
+    void cdsContaPagarBeforeInsert();
+    void cdsContaPagarNewRecord();
+    void cdsContaPagarBeforeEdit();
+    void cdsContaPagarBeforePost();
+    void cdsContaPagarBeforeDelete();
+    void cdsContaPagarAfterDelete();
+    void cdsContaPagarAfterScroll();
+    void cdsContaPagarIDSTATPAGGetText(est::Field &field, QString &text);
+    void cdsContaPagarDTORIGVENPAGSetText(est::Field &field, const QString &text);
+    void dtsContaPagarStateChange();
+    void dbgContaPagarColEnter();
+    void dbgContaPagarColExit();
+    void dbgContaPagarKeyPress(QChar &key);
+    void dbgContaPagarKeyDown(int &key, Qt::KeyboardModifiers shift);
+    // The branch lets installments be typed ("A") and the document value is known.
+    bool installmentsTypable() const;
+
     // ---- Commands with bodies elsewhere -----------------------------------
 
     void sbtImprimirClick() override;
@@ -335,6 +365,13 @@ private:
     void wireBrowseHandlers();
     // Connects the header dataset's events and the header's controls.
     void wireHeaderHandlers();
+    // Connects the installment dataset's events and the installment grid.
+    void wireInstallmentHandlers();
+    void wireInstallmentGrid();
+    // Refuses a change of the installments of an entry the server holds blocked.
+    void installmentServerCopyCheck();
+    void generateOnEmptyGrid();
+    void postInstallmentOnExit();
     void focusPartyOf(const QString &kind);
     void editingMenus();
     void cancelEntry();
