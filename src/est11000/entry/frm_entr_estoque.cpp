@@ -468,7 +468,15 @@ void TfrmEntrEstoque::sbtVisualizaErrosClick() {
     pmnErros->Popup(ptMenuErros.x(), ptMenuErros.y() + 21);
 }
 
-void TfrmEntrEstoque::mnuVencClick() { pageFromMenu(tshVencimento); }
+void TfrmEntrEstoque::mnuVencClick() {
+    // The insert command leaves the installment page disabled; its menu item
+    // opens it once the header passes its checks.
+    if (isEditing(cdsLanctoEst)) {
+        headerExitChecks();
+        openInstallmentPage();
+    }
+    pageFromMenu(tshVencimento);
+}
 
 void TfrmEntrEstoque::mnuFolhaDadosClick() { pageFromMenu(tshFolhaDados); }
 

@@ -371,6 +371,8 @@ private:
     // Refuses a change of the installments of an entry the server holds blocked.
     void installmentServerCopyCheck();
     void generateOnEmptyGrid();
+    // The installment page enabled while the form page is, unless the branch keeps none.
+    void openInstallmentPage();
     void postInstallmentOnExit();
     void focusPartyOf(const QString &kind);
     void editingMenus();

@@ -10,6 +10,7 @@
 #include "data/client_dataset.h"
 #include "data/errors.h"
 #include "vcl/data_grid.h"
+#include "vcl/menus.h"
 #include "vcl/page_control.h"
 
 namespace est11000 {
@@ -25,6 +26,11 @@ bool TfrmEntrEstoque::installmentsTypable() const {
     return installmentsEditable(stockParam(*this, "IDTRATAVENC"),
                                 cdsLanctoEst.active() && !cdsLanctoEst.isEmpty() &&
                                     !cdsLanctoEst.fieldByName(QStringLiteral("VRNOTAFISC")).isNull());
+}
+
+void TfrmEntrEstoque::openInstallmentPage() {
+    tshVencimento->setEnabled(tshFormulario->isEnabled() && stockParam(*this, "IDTRATAVENC") != QLatin1String("N"));
+    mnuVenc->setEnabled(tshVencimento->isEnabled());
 }
 
 void TfrmEntrEstoque::generateOnEmptyGrid() {

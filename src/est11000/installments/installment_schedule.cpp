@@ -75,7 +75,8 @@ void TfrmEntrEstoque::GravaVencimento() {
     // 3.
     for (qsizetype i = 0; i < schedule->size(); ++i) {
         const ProposedInstallment &p = schedule->at(i);
-        cdsContaPagar.insert();
+        // Appended, so the rows read in installment order.
+        cdsContaPagar.append();
         fieldOf(cdsContaPagar, "CDFILIAL").setAsString(fieldOf(cdsLanctoEst, "CDFILIAL").asString());
         fieldOf(cdsContaPagar, "NRLANCTONF").setAsString(fieldOf(cdsLanctoEst, "NRLANCTONF").asString());
         fieldOf(cdsContaPagar, "NRSEQVENPAG").setAsString(sequenceText(i + 1));
