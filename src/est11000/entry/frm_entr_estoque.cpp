@@ -480,7 +480,13 @@ void TfrmEntrEstoque::mnuVencClick() {
 
 void TfrmEntrEstoque::mnuFolhaDadosClick() { pageFromMenu(tshFolhaDados); }
 
-void TfrmEntrEstoque::mnuFormularioClick() { pageFromMenu(tshFormulario); }
+void TfrmEntrEstoque::mnuFormularioClick() {
+    // An installment being typed locks the form page: the menu finishes it
+    // first, as leaving the page by its tab does.
+    if (pgcPadrao->activePage() == tshVencimento)
+        installmentLeavingCheck();
+    pageFromMenu(tshFormulario);
+}
 
 void TfrmEntrEstoque::pageFromMenu(est::TabSheet *page) {
     if (pgcPadrao->activePage() != page) {

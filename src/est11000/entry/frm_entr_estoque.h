@@ -216,6 +216,9 @@ public:
     void cdsRomaEntradaAfterScroll();
     void cdsLanctoEstAfterScroll();
     void pgcPadraoChanging(bool &allowChange) override;
+    // Leaving the installment page: the installment being typed needs its
+    // days (NRDIAS_menor), then it is posted.
+    void installmentLeavingCheck();
     void pgcPadraoChange() override; // runs the base form's page change first
     // The search command by the page shown and the grid that has the focus.
     void enableSearch();

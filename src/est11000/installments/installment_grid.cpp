@@ -13,6 +13,9 @@
 #include "vcl/menus.h"
 #include "vcl/page_control.h"
 
+#include <QApplication>
+#include <QTabBar>
+
 namespace est11000 {
 
 void TfrmEntrEstoque::wireInstallmentGrid() {
@@ -39,7 +42,11 @@ void TfrmEntrEstoque::generateOnEmptyGrid() {
 }
 
 void TfrmEntrEstoque::postInstallmentOnExit() {
-    if (isEditing(cdsContaPagar))
+    // A click on a page's tab moves the focus before the page change asks:
+    // the page change's own check is the one that applies.
+    if (QApplication::focusWidget() == pgcPadrao->tabBar())
+        installmentLeavingCheck();
+    else if (isEditing(cdsContaPagar))
         cdsContaPagar.post();
 }
 
