@@ -243,6 +243,12 @@ void TestInstallments::proposalPerPaymentForm() {
         QCOMPARE(est::toCents(f->TotalVenc()), centsOf(values));
     // The installments are kept by the header being edited.
     QVERIFY(f->cdsLanctoEst.isEditing());
+    // A picture of the page for whoever looks at the screen (EST_SHOT=path).
+    if (const QString shot = qEnvironmentVariable("EST_SHOT"); !shot.isEmpty() && days.size() == 3) {
+        f->cdsContaPagar.first();
+        QTest::qWait(200);
+        QVERIFY(fx.host().mainWindow().grab().save(shot));
+    }
 }
 
 // Entered by mouse or by keyboard, the empty grid makes the schedule while
