@@ -5,6 +5,7 @@
 #include "entry/browse_conditions.h"
 #include "entry/frm_entr_estoque.h"
 #include "records/entry_calc_fields.h"
+#include "records/entry_totals.h"
 #include "records/header_rules.h"
 #include "records/installment_rules.h"
 #include "server/remote_methods.h"
@@ -103,7 +104,7 @@ void TfrmEntrEstoque::VerificaSomaVenc() {
         return;
     const double document = fieldOf(cdsLanctoEst, "VRNOTAFISC").asFloat();
     const double total = TotalVenc();
-    if (installmentSumMatches(document, total))
+    if (installmentsMatchDocument(document, total))
         return;
     pgcPadrao->setActivePage(tshVencimento);
     dbgContaPagar->setFocus(Qt::OtherFocusReason);

@@ -52,9 +52,4 @@ std::optional<QList<ProposedInstallment>> readSchedule(const QByteArray &answerJ
     return list;
 }
 
-bool installmentSumMatches(double documentValue, double installmentTotal) {
-    // nearbyint follows the default rounding mode: halves to the even number.
-    return std::nearbyint(documentValue) == std::nearbyint(installmentTotal);
-}
-
 } // namespace est11000

@@ -1,8 +1,8 @@
 #pragma once
 // Rules of the payable installments as functions over plain values: when the
 // operator may type them, the due date of a number of days and back, the
-// schedule answer's shape and the sum check. (The status words are in
-// records/entry_calc_fields.h.)
+// schedule answer's shape. (The status words are in entry_calc_fields.h,
+// the sum check in entry_totals.h.)
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -35,9 +35,5 @@ struct ProposedInstallment {
 // of the shortest of the three rows. None when the answer is not an array of
 // three arrays of days, dates and values.
 std::optional<QList<ProposedInstallment>> readSchedule(const QByteArray &answerJson);
-
-// The document value and the installments' sum agree when both round to the
-// same whole number (halves to even).
-bool installmentSumMatches(double documentValue, double installmentTotal);
 
 } // namespace est11000

@@ -1,6 +1,5 @@
 // The installments' rules over plain values, as tables: the split in cents,
-// the editing condition, days and due dates, the schedule answer's shape
-// and the sum check.
+// the editing condition, days and due dates and the schedule answer's shape.
 #include "records/installment_rules.h"
 
 #include "data/cent_split.h"
@@ -28,8 +27,6 @@ private slots:
     void dueDateAndDays();
     void scheduleAnswer_data();
     void scheduleAnswer();
-    void sumCheck_data();
-    void sumCheck();
 };
 
 void TestInstallmentRules::splitCents_data() {
@@ -138,25 +135,6 @@ void TestInstallmentRules::scheduleAnswer() {
         QCOMPARE(schedule->at(1).dueDate, day(2027, 1, 30));
         QCOMPARE(schedule->at(1).value, 50.01);
     }
-}
-
-void TestInstallmentRules::sumCheck_data() {
-    QTest::addColumn<double>("document");
-    QTest::addColumn<double>("total");
-    QTest::addColumn<bool>("matches");
-    QTest::newRow("exact") << 100.00 << 100.00 << true;
-    QTest::newRow("short by 0.40") << 250.00 << 249.60 << true;
-    QTest::newRow("short by 0.60") << 250.00 << 249.40 << false;
-    QTest::newRow("half goes to even 250") << 250.00 << 249.50 << true;
-    QTest::newRow("half goes to even 248") << 249.00 << 248.50 << false;
-    QTest::newRow("over by a unit") << 100.00 << 101.00 << false;
-}
-
-void TestInstallmentRules::sumCheck() {
-    QFETCH(double, document);
-    QFETCH(double, total);
-    QFETCH(bool, matches);
-    QCOMPARE(installmentSumMatches(document, total), matches);
 }
 
 QTEST_APPLESS_MAIN(TestInstallmentRules)
