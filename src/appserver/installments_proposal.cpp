@@ -72,11 +72,8 @@ RemoteResult CriaVencimentos(CallContext &c) {
             QStringLiteral("Informe a data de emissão ou a data de entrada para calcular os vencimentos."));
     const QDate base = (hasIssue ? issue : entry).date();
 
-    // The sum is exact to the cent; a share too small to hold a cent is left
-    // out rather than proposed as an installment of nothing.
+    // The sum is exact to the cent: the last installment takes the rest.
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (cents[i] <= 0)
-            continue;
         days.append(parts[i].days);
         dueDates.append(dateToWire(QDateTime(base.addDays(parts[i].days), QTime(0, 0))));
         values.append(double(cents[i]) / 100.0);

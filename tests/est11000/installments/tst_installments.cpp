@@ -163,8 +163,8 @@ void TestInstallments::proposalOnTheWire_data() {
     QTest::newRow("form 03 in 28 days") << "F00002" << "F" << "" << 59.9 << Days{28} << Values{59.9};
     QTest::newRow("form 04, many decimals")
         << "F00005" << "F" << "" << 1234.56789 << Days{30, 60} << Values{617.28, 617.29};
-    QTest::newRow("tiny value: one cent, no empty installments")
-        << "F00001" << "F" << "" << 0.01 << Days{90} << Values{0.01};
+    QTest::newRow("tiny value: the last takes the cent")
+        << "F00001" << "F" << "" << 0.01 << Days{30, 60, 90} << Values{0.0, 0.0, 0.01};
     QTest::newRow("large value")
         << "F00006" << "F" << "" << 9876543210987.65 << Days{30, 60, 90}
         << Values{3291851852222.18, 3291851852222.18, 3292839506543.29};
