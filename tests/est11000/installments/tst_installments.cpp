@@ -543,8 +543,8 @@ void TestInstallments::requiredFieldsWhenLeavingGrid() {
     QCOMPARE(field(f->cdsContaPagar, "DTORIGVENPAG").asDateTime(), demoDay(10));
 }
 
-// The server's copy decides: an entry blocked there refuses changes of its
-// installments with its status's text.
+// The server's copy decides: an entry blocked there refuses an edit, a
+// deletion or a new installment with its status's text.
 void TestInstallments::blockedServerCopyRefuses() {
     BrowseFixture fx;
     QVERIFY2(fx.ready(), qPrintable(fx.error()));
@@ -569,6 +569,12 @@ void TestInstallments::blockedServerCopyRefuses() {
     QTest::keyClick(f->dbgContaPagar, Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(fx.dialogs().texts(DialogKind::Error), QStringList{text});
     QCOMPARE(fx.dialogs().texts(DialogKind::Confirmation), QStringList());
+    // A new row after the last.
+    f->cdsContaPagar.last();
+    fx.dialogs().clear();
+    QTest::keyClick(f->dbgContaPagar, Qt::Key_Down);
+    QCOMPARE(fx.dialogs().texts(DialogKind::Error), QStringList{text});
+    QCOMPARE(f->cdsContaPagar.state(), est::DataSetState::Browse);
     QCOMPARE(f->cdsContaPagar.recordCount(), 3);
     QCOMPARE(f->cdsContaPagar.changeCount(), 0);
 }
