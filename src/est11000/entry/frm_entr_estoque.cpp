@@ -451,17 +451,10 @@ void TfrmEntrEstoque::sbtImprimirClick() {
 void TfrmEntrEstoque::sbtVisualizaErrosClick() {
     if (!sbtVisualizaErros->isEnabled())
         return;
-    bool entryErrors = false;
-    if (const est::Field *cdErro = cdsErrosLanc.active() ? cdsErrosLanc.findField(QStringLiteral("CDERRO")) : nullptr)
-        for (int row = 0; row < cdsErrosLanc.recordCount() && !entryErrors; ++row) {
-            const QString code = cdsErrosLanc.valueAt(row, cdErro->index()).toString();
-            entryErrors = code.compare(QLatin1String("Est11000_1"), Qt::CaseInsensitive) == 0 ||
-                          code == QLatin1String("LIB00200_4");
-        }
     const bool itemRows = cdsItensEst.active() && !cdsItensEst.isEmpty();
-    mnuErrosLanc->setEnabled(entryErrors);
-    mnuErrosItem->setEnabled(
-        itemRows && data.itemHasError(cdsItensEst.fieldByName(QStringLiteral("CDARVPROD")).asString()));
+    mnuErrosLanc->setEnabled(ResultErroLanc());
+    mnuErrosItem->setEnabled(itemRows &&
+                             ResultErroItem(cdsItensEst.fieldByName(QStringLiteral("CDARVPROD")).asString()));
     ptMenuErros = panMenu->mapToGlobal(sbtVisualizaErros->pos());
     pmnErros->Popup(ptMenuErros.x(), ptMenuErros.y() + 21);
 }
