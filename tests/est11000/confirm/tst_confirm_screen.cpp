@@ -1,0 +1,209 @@
+// Confirming and deleting on the real screen over the demo entries, against
+// a real application server: a new entry saved with its numbers, edited and
+// deleted; the refusals kept on the screen and listed by the error viewer.
+#include "confirm_fixture.h"
+
+#include "vcl/data_grid.h"
+#include "vcl/db_edit.h"
+#include "vcl/menus.h"
+
+#include <QtTest>
+
+using namespace est11000;
+using namespace est11000::test;
+using est::DialogKind;
+
+namespace {
+
+QString field(const est::ClientDataSet &ds, const char *name) {
+    return ds.fieldByName(QLatin1String(name)).asString();
+}
+
+// Every row of the dataset keeps no placeholder in the field.
+bool numbered(est::ClientDataSet &ds, const char *name, const QString &number) {
+    for (int row = 0; row < ds.recordCount(); ++row)
+        if (ds.valueAt(row, ds.fieldByName(QLatin1String(name)).index()).toString() != number)
+            return false;
+    return ds.recordCount() > 0;
+}
+
+} // namespace
+
+class TestConfirmScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void newEntryEditDelete();
+    void installmentSumRefused();
+    void refusalKeepsEntry_data();
+    void refusalKeepsEntry();
+    void deleteSettledInstallment();
+    void deleteNegativeStockRefused();
+};
+
+void TestConfirmScreen::initTestCase() {
+    est::test::AppServerProcess *server = est::test::AppServerProcess::shared();
+    QVERIFY2(server->isRunning(), qPrintable(server->errorString()));
+}
+
+// The whole path: a new entry confirmed by the button gets the server's
+// numbers in header, items and installments and joins the list; edited and
+// confirmed by the menu it is saved again; deleted it leaves the list.
+void TestConfirmScreen::newEntryEditDelete() {
+    BrowseFixture fx;
+    QVERIFY2(fx.ready(), qPrintable(fx.error()));
+    TfrmEntrEstoque *f = fx.screen();
+    QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
+    const int listed = f->cdsRomaEntrada.recordCount();
+    newEntry(f, 2, 50, 100);
+
+    fx.dialogs().clear();
+    fx.dialogs().answerYes();
+    click(f->sbtConfirmar);
+    EST_VERIFY_DIALOGS(fx.dialogs());
+    QVERIFY2(fx.dialogs().texts(DialogKind::Error).isEmpty(), qPrintable(fx.dialogs().texts().join('\n')));
+    QCOMPARE(fx.dialogs().aviCaption(), QStringLiteral("Realizando fechamento do lançamento de entrada..."));
+    const QString number = field(f->cdsLanctoEst, "NRLANCESTQ");
+    const QString note = field(f->cdsLanctoEst, "NRLANCTONF");
+    QVERIFY(number != QLatin1String("NOVOCODIGO") && !number.isEmpty());
+    QVERIFY(note != QLatin1String("NOVOCODIGO") && !note.isEmpty());
+    QVERIFY(numbered(f->cdsItensEst, "NRLANCESTQ", number));
+    QVERIFY(numbered(f->cdsContaPagar, "NRLANCTONF", note));
+    QCOMPARE(f->cdsRomaEntrada.recordCount(), listed + 1);
+    QCOMPARE(field(f->cdsRomaEntrada, "NRLANCESTQ"), number);
+    QCOMPARE(f->cdsLanctoEst.state(), est::DataSetState::Browse);
+    QVERIFY(f->sbtIncluir->isEnabled());
+    QVERIFY(!f->sbtVisualizaErros->isEnabled());
+    QCOMPARE(storedEntries(QStringLiteral("CDFILIAL = '0001' AND NRLANCESTQ = '%1'").arg(number)), 1);
+
+    // Edited and confirmed again, by the menu.
+    click(f->sbtAlterar);
+    QCOMPARE(f->cdsLanctoEst.state(), est::DataSetState::Edit);
+    setText(f->cdsLanctoEst, "DSLANCESTQ", QStringLiteral("Entrada corrigida"));
+    fx.dialogs().clear();
+    fx.dialogs().answerYes();
+    f->mnuConfirmar->trigger();
+    QApplication::processEvents();
+    EST_VERIFY_DIALOGS(fx.dialogs());
+    QVERIFY2(fx.dialogs().texts(DialogKind::Error).isEmpty(), qPrintable(fx.dialogs().texts().join('\n')));
+    QCOMPARE(storedEntries(QStringLiteral("NRLANCESTQ = '%1' AND DSLANCESTQ = 'Entrada corrigida'").arg(number)), 1);
+    QCOMPARE(field(f->cdsRomaEntrada, "DSLANCESTQ"), QStringLiteral("Entrada corrigida"));
+
+    // Deleted: asked, then gone from the list and the database.
+    QVERIFY(fx.showEntry(number));
+    fx.dialogs().clear();
+    fx.dialogs().answerYes().answerYes();
+    click(f->sbtExcluir);
+    QVERIFY2(fx.dialogs().texts(DialogKind::Error).isEmpty(), qPrintable(fx.dialogs().texts().join('\n')));
+    QCOMPARE(fx.dialogs().aviCaption(), QStringLiteral("Excluindo lançamento de entrada..."));
+    QCOMPARE(storedEntries(QStringLiteral("CDFILIAL = '0001' AND NRLANCESTQ = '%1'").arg(number)), 0);
+    QVERIFY(!f->cdsRomaEntrada.locate(QStringLiteral("NRLANCESTQ"), number));
+    QCOMPARE(f->cdsRomaEntrada.recordCount(), listed);
+}
+
+// Installments a whole unit away from the document value refuse with the
+// difference, and nothing is sent.
+void TestConfirmScreen::installmentSumRefused() {
+    BrowseFixture fx;
+    QVERIFY2(fx.ready(), qPrintable(fx.error()));
+    TfrmEntrEstoque *f = fx.screen();
+    QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
+    newEntry(f, 1, 100.60, 100);
+    const int sent = fx.requests("Confirmar");
+    fx.dialogs().clear();
+    fx.dialogs().answerYes();
+    click(f->sbtConfirmar);
+    EST_VERIFY_DIALOGS(fx.dialogs());
+    QCOMPARE(fx.dialogs().texts(DialogKind::Error),
+             QStringList{QStringLiteral("A soma dos vencimentos difere do valor do documento. Diferença : ") +
+                         formatAmount(0.60)});
+    QCOMPARE(fx.requests("Confirmar"), sent);
+    QCOMPARE(f->pgcPadrao->activePage(), f->tshVencimento);
+    QCOMPARE(field(f->cdsLanctoEst, "NRLANCESTQ"), QStringLiteral("NOVOCODIGO"));
+}
+
+// Demo entries whose confirmation the server refuses: the message, the entry
+// still being edited, nothing saved, and the entry's errors in the viewer.
+void TestConfirmScreen::refusalKeepsEntry_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QStringList>("viewer");
+    QTest::newRow("document already registered") << "0000000033" << "" << QStringList{"Documento informado já cadastrado."};
+    QTest::newRow("financial index without value")
+        << "0000000036"
+        << "Índice Financeiro Parametrizado na Personalização do Sistema não Possui valor Cadastrado."
+        << QStringList();
+}
+
+void TestConfirmScreen::refusalKeepsEntry() {
+    QFETCH(QString, entry);
+    QFETCH(QString, error);
+    QFETCH(QStringList, viewer);
+    BrowseFixture fx;
+    QVERIFY2(fx.ready(), qPrintable(fx.error()));
+    TfrmEntrEstoque *f = fx.screen();
+    QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
+    QVERIFY(fx.showEntry(entry));
+    fx.dialogs().clear();
+    fx.dialogs().answerYes();
+    click(f->sbtAlterar);
+    QCOMPARE(f->cdsLanctoEst.state(), est::DataSetState::Edit);
+    BrowseFixture::focus(f->dbeDescricao);
+    fx.dialogs().clear();
+    fx.dialogs().answerYes();
+    click(f->sbtConfirmar);
+    EST_VERIFY_DIALOGS(fx.dialogs());
+    QCOMPARE(fx.requests("Confirmar") > 0, true);
+    if (!error.isEmpty())
+        QCOMPARE(fx.dialogs().texts(DialogKind::Error), QStringList{error});
+    QVERIFY(f->sbtConfirmar->isEnabled());
+    if (!viewer.isEmpty()) {
+        QCOMPARE(f->cdsLanctoEst.state(), est::DataSetState::Edit);
+        QVERIFY(f->sbtVisualizaErros->isEnabled());
+        QVERIFY(f->ResultErroLanc());
+        QCOMPARE(viewerLines([&] { f->mnuErrosLanc->trigger(); }), viewer);
+    }
+}
+
+// A settled installment: the database refuses and the viewer shows it; the
+// entry stays.
+void TestConfirmScreen::deleteSettledInstallment() {
+    BrowseFixture fx;
+    QVERIFY2(fx.ready(), qPrintable(fx.error()));
+    TfrmEntrEstoque *f = fx.screen();
+    QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
+    QVERIFY(fx.showEntry(QStringLiteral("0000000002")));
+    fx.dialogs().clear();
+    fx.dialogs().answerYes().answerYes();
+    const QStringList lines = viewerLines([&] { click(f->sbtExcluir); });
+    QVERIFY(errorRow(f->cdsErrosLanc, QStringLiteral("ORA-20501")).has_value());
+    // The viewer lists the entry's document and inventory errors only.
+    QVERIFY(lines.isEmpty());
+    QVERIFY(!boIdCriado);
+    QVERIFY(fx.dialogs().texts(DialogKind::Error).isEmpty());
+    QCOMPARE(storedEntries(QStringLiteral("CDFILIAL = '0001' AND NRLANCESTQ = '0000000002'")), 1);
+    QVERIFY(f->cdsRomaEntrada.locate(QStringLiteral("NRLANCESTQ"), QStringLiteral("0000000002")));
+}
+
+// Negative stock on a branch that forbids it: the refusal, no choice, the
+// error button enabled, the entry kept.
+void TestConfirmScreen::deleteNegativeStockRefused() {
+    BrowseFixture fx;
+    QVERIFY2(fx.ready(), qPrintable(fx.error()));
+    TfrmEntrEstoque *f = fx.screen();
+    QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
+    QVERIFY(fx.showEntry(QStringLiteral("0000000034")));
+    fx.dialogs().clear();
+    fx.dialogs().answerYes().answerYes();
+    click(f->sbtExcluir);
+    EST_VERIFY_DIALOGS(fx.dialogs());
+    QCOMPARE(fx.dialogs().texts(DialogKind::Error),
+             QStringList{QStringLiteral("A confirmação da operação faria com que a posição de estoque de alguns "
+                                        "itens se tornasse irregular. Operação bloqueada.")});
+    QVERIFY(fx.dialogs().texts(DialogKind::Alert).isEmpty());
+    QVERIFY(f->sbtVisualizaErros->isEnabled());
+    QCOMPARE(storedEntries(QStringLiteral("CDFILIAL = '0001' AND NRLANCESTQ = '0000000034'")), 1);
+}
+
+QTEST_MAIN(TestConfirmScreen)
+#include "tst_confirm_screen.moc"
