@@ -35,6 +35,9 @@ private slots:
     void initTestCase();
     void newEntryEditDelete();
     void installmentSumRefused();
+    void lostAnswerSavesOnce();
+    void budget_data();
+    void budget();
     void refusalKeepsEntry_data();
     void refusalKeepsEntry();
     void deleteSettledInstallment();
@@ -120,6 +123,78 @@ void TestConfirmScreen::installmentSumRefused() {
     QCOMPARE(fx.requests("Confirmar"), sent);
     QCOMPARE(f->pgcPadrao->activePage(), f->tshVencimento);
     QCOMPARE(field(f->cdsLanctoEst, "NRLANCESTQ"), QStringLiteral("NOVOCODIGO"));
+}
+
+// The first answer is lost after the server saved the entry: the retry
+// carries the same operation key and is answered from the server's store.
+void TestConfirmScreen::lostAnswerSavesOnce() {
+    BrowseFixture fx;
+    QVERIFY2(fx.ready(), qPrintable(fx.error()));
+    TfrmEntrEstoque *f = fx.screen();
+    QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
+    newEntry(f, 3, 10, 30);
+    setText(f->cdsLanctoEst, "NRNOTAFISC", QStringLiteral("0880002"));
+    const int sent = fx.requests("Confirmar");
+    fx.host().proxy().failNext(1, est::test::FaultProxy::Fault::LoseAnswer);
+    fx.dialogs().clear();
+    fx.dialogs().answerYes();
+    click(f->sbtConfirmar);
+    EST_VERIFY_DIALOGS(fx.dialogs());
+    QVERIFY2(fx.dialogs().texts(DialogKind::Error).isEmpty(), qPrintable(fx.dialogs().texts().join('\n')));
+    QCOMPARE(fx.requests("Confirmar"), sent + 2);
+    QCOMPARE(storedEntries(QStringLiteral("CDFILIAL = '0001' AND NRNOTAFISC = '0880002'")), 1);
+    QVERIFY(field(f->cdsLanctoEst, "NRLANCESTQ") != QLatin1String("NOVOCODIGO"));
+}
+
+// December's budgets of branch 0001: a warning lets the entry be saved, a
+// refusal names the month and keeps it open.
+void TestConfirmScreen::budget_data() {
+    QTest::addColumn<QString>("tree");
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("consumption warning") << "010101" << "1011" << 400.0
+        << "Atenção! Filial 0001 já atingiu %1 % do valor orçado para o consumo do mês." << "";
+    QTest::newRow("consumption refused") << "010101" << "1011" << 5000.0 << ""
+        << "Operação bloqueada! Lançamento de entrada excede valor de consumo orçado para o mês de dezembro.";
+    QTest::newRow("expense refused") << "020101" << "2011" << 300.0 << ""
+        << "Operação bloqueada! Lançamento de entrada excede valor de despesa por entrada orçado para o mês de dezembro.";
+}
+
+void TestConfirmScreen::budget() {
+    QFETCH(QString, tree);
+    QFETCH(QString, product);
+    QFETCH(double, value);
+    QFETCH(QString, warning);
+    QFETCH(QString, error);
+    BrowseFixture fx;
+    QVERIFY2(fx.ready(), qPrintable(fx.error()));
+    TfrmEntrEstoque *f = fx.screen();
+    QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
+    newEntry(f, 1, value, value);
+    const QString document = QStringLiteral("089%1").arg(int(value), 4, 10, QLatin1Char('0'));
+    setText(f->cdsLanctoEst, "NRNOTAFISC", document);
+    f->cdsItensEst.first();
+    f->cdsItensEst.edit();
+    setText(f->cdsItensEst, "CDARVPROD", tree);
+    setText(f->cdsItensEst, "CDPRODUTO", product);
+    setText(f->cdsItensEst, "CDPRODMOVI", product);
+    f->cdsItensEst.post();
+    fx.dialogs().clear();
+    fx.dialogs().answerYes();
+    click(f->sbtConfirmar);
+    EST_VERIFY_DIALOGS(fx.dialogs());
+    if (!warning.isEmpty()) {
+        const QStringList warnings = fx.dialogs().texts(DialogKind::Warning);
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().startsWith(warning.section(QStringLiteral("%1"), 0, 0)), qPrintable(warnings.first()));
+        QVERIFY(field(f->cdsLanctoEst, "NRLANCESTQ") != QLatin1String("NOVOCODIGO"));
+    } else {
+        QCOMPARE(fx.dialogs().texts(DialogKind::Error), QStringList{error});
+        QCOMPARE(field(f->cdsLanctoEst, "NRLANCESTQ"), QStringLiteral("NOVOCODIGO"));
+        QCOMPARE(storedEntries(QStringLiteral("NRNOTAFISC = '%1'").arg(document)), 0);
+    }
 }
 
 // Demo entries whose confirmation the server refuses: the message, the entry

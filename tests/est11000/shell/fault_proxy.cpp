@@ -14,6 +14,7 @@ struct FaultProxy::Link {
     FrameReader fromClient;
     FrameReader fromServer;
     int misfits = 0; // answers still to rename
+    int losses = 0;  // answers still to lose
 };
 
 FaultProxy::FaultProxy(quint16 upstreamPort, QObject *parent) : QObject(parent), m_upstreamPort(upstreamPort) {
@@ -63,6 +64,8 @@ void FaultProxy::fromClient(Link *link) {
         }
         if (fault == Fault::Misfit)
             ++link->misfits;
+        if (fault == Fault::LoseAnswer)
+            ++link->losses;
         if (link->server)
             link->server->write(frame(payload));
     }
@@ -74,6 +77,10 @@ void FaultProxy::fromServer(Link *link) {
     link->fromServer.append(link->server->readAll());
     QByteArray payload;
     while (link->fromServer.next(payload) == FrameReader::Status::Frame) {
+        if (link->losses > 0) {
+            drop(link);
+            return;
+        }
         if (link->misfits > 0) {
             --link->misfits;
             const qsizetype at = payload.indexOf("\"CDFILIAL\"");

@@ -4,7 +4,9 @@
 // the method names, and for each request takes the next fault of its queue:
 //   Drop    the request is not forwarded and the client's link is cut;
 //   Misfit  the request is forwarded, and the answer's first "CDFILIAL" is
-//           renamed, so its packet no longer fits the dataset it is meant for.
+//           renamed, so its packet no longer fits the dataset it is meant for;
+//   LoseAnswer the request is forwarded (the server does the work), and its
+//           answer is dropped with the client's link.
 // Without a queued fault the request and its answer pass unchanged. It runs
 // on the test's thread: the client's call waits in a local event loop, which
 // serves the proxy's sockets too.
@@ -19,7 +21,7 @@ namespace est::test {
 
 class FaultProxy : public QObject {
 public:
-    enum class Fault { None, Drop, Misfit };
+    enum class Fault { None, Drop, Misfit, LoseAnswer };
 
     explicit FaultProxy(quint16 upstreamPort, QObject *parent = nullptr);
     ~FaultProxy() override;
