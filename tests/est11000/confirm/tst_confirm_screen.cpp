@@ -3,10 +3,12 @@
 // deleted; the refusals kept on the screen and listed by the error viewer.
 #include "confirm_fixture.h"
 
+#include "records/header_rules.h"
 #include "vcl/data_grid.h"
 #include "vcl/db_edit.h"
 #include "vcl/menus.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace est11000;
@@ -41,6 +43,10 @@ private slots:
     void refusalKeepsEntry_data();
     void refusalKeepsEntry();
     void deleteSettledInstallment();
+    void markedItemSentAsDeletion();
+    void markedItemBackAfterRefusal();
+    void irregularStockAccepted();
+    void deleteNegativeStockAccepted();
     void deleteNegativeStockRefused();
 };
 
@@ -95,7 +101,7 @@ void TestConfirmScreen::newEntryEditDelete() {
     // Deleted: asked, then gone from the list and the database.
     QVERIFY(fx.showEntry(number));
     fx.dialogs().clear();
-    fx.dialogs().answerYes().answerYes();
+    fx.dialogs().answerYes();
     click(f->sbtExcluir);
     QVERIFY2(fx.dialogs().texts(DialogKind::Error).isEmpty(), qPrintable(fx.dialogs().texts().join('\n')));
     QCOMPARE(fx.dialogs().aviCaption(), QStringLiteral("Excluindo lançamento de entrada..."));
@@ -240,6 +246,142 @@ void TestConfirmScreen::refusalKeepsEntry() {
     }
 }
 
+// An item marked "D" leaves the dataset before the packets are built, so the
+// saved entry does not hold it.
+void TestConfirmScreen::markedItemSentAsDeletion() {
+    BrowseFixture fx;
+    QVERIFY2(fx.ready(), qPrintable(fx.error()));
+    TfrmEntrEstoque *f = fx.screen();
+    QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
+    newEntry(f, 2, 50, 100);
+    setText(f->cdsLanctoEst, "NRNOTAFISC", QStringLiteral("0880003"));
+    est::ClientDataSet &it = f->cdsItensEst;
+    it.first();
+    it.append();
+    for (int i = 0; i < it.fieldCount(); ++i)
+        if (it.field(i).fieldName() != QLatin1String("NRSEQUITEM"))
+            it.field(i).setValue(it.valueAt(0, i));
+    setText(it, "NRSEQUITEM", QStringLiteral("0002"));
+    setText(it, "IDSTATUS", QStringLiteral("D"));
+    it.post();
+    fx.dialogs().clear();
+    fx.dialogs().answerYes();
+    click(f->sbtConfirmar);
+    EST_VERIFY_DIALOGS(fx.dialogs());
+    QVERIFY2(fx.dialogs().texts(DialogKind::Error).isEmpty(), qPrintable(fx.dialogs().texts().join('\n')));
+    const QString number = field(f->cdsLanctoEst, "NRLANCESTQ");
+    QSqlQuery q(est::HostDatabase());
+    QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM ITLANCESTQ WHERE CDFILIAL = '0001' AND NRLANCESTQ = '%1'")
+                       .arg(number)));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    QCOMPARE(f->cdsItensEst.recordCount(), 1);
+}
+
+// A refused confirmation gives back the items the preparation removed.
+void TestConfirmScreen::markedItemBackAfterRefusal() {
+    BrowseFixture fx;
+    QVERIFY2(fx.ready(), qPrintable(fx.error()));
+    TfrmEntrEstoque *f = fx.screen();
+    QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
+    QVERIFY(fx.showEntry(QStringLiteral("0000000033")));
+    fx.dialogs().clear();
+    fx.dialogs().answerYes();
+    click(f->sbtAlterar);
+    est::ClientDataSet &it = f->cdsItensEst;
+    QCOMPARE(it.recordCount(), 1);
+    // A second row of the same product takes over the first, which is marked.
+    it.first();
+    const QString seq = field(it, "NRSEQUITEM");
+    it.append();
+    for (int i = 0; i < it.fieldCount(); ++i)
+        if (it.field(i).fieldName() != QLatin1String("NRSEQUITEM"))
+            it.field(i).setValue(it.valueAt(0, i));
+    setText(it, "NRSEQUITEM", QStringLiteral("0009"));
+    it.post();
+    const int items = it.recordCount();
+    it.locate(QStringLiteral("NRSEQUITEM"), seq);
+    it.edit();
+    setText(it, "IDSTATUS", QStringLiteral("D"));
+    it.post();
+    BrowseFixture::focus(f->dbeDescricao);
+    fx.dialogs().clear();
+    fx.dialogs().answerYes();
+    click(f->sbtConfirmar);
+    EST_VERIFY_DIALOGS(fx.dialogs());
+    QVERIFY2(f->sbtVisualizaErros->isEnabled(), qPrintable(fx.dialogs().texts().join('\n')));
+    QVERIFY(hasErrorCode(f->cdsErrosLanc, QStringLiteral("EST11000_1")));
+    QCOMPARE(it.recordCount(), items);
+    QVERIFY(it.locate(QStringLiteral("NRSEQUITEM"), seq));
+    QCOMPARE(f->cdsLanctoEst.state(), est::DataSetState::Edit);
+}
+
+// Branch 0002 permits negative stock (its pending inventory closed for the
+// test): a confirmation that leaves a position below zero asks, and Yes
+// repeats the request accepting it.
+void TestConfirmScreen::irregularStockAccepted() {
+    BrowseFixture fx;
+    QVERIFY2(fx.ready(), qPrintable(fx.error()));
+    QVERIFY(execSql(QStringLiteral("UPDATE INVENTARIO SET IDSITUINVENT = 'F' WHERE CDFILIAL = '0002'")));
+    const auto reopen = qScopeGuard(
+        [] { execSql(QStringLiteral("UPDATE INVENTARIO SET IDSITUINVENT = 'P' WHERE CDFILIAL = '0002'")); });
+    TfrmEntrEstoque *f = fx.screen();
+    QVERIFY(fx.chooseBranch(QStringLiteral("0002")));
+    QVERIFY(fx.showEntry(QStringLiteral("0000000029")));
+    fx.dialogs().clear();
+    fx.dialogs().answerYes();
+    click(f->sbtAlterar);
+    QCOMPARE(f->cdsLanctoEst.state(), est::DataSetState::Edit);
+    est::ClientDataSet &it = f->cdsItensEst;
+    it.first();
+    it.edit();
+    it.fieldByName(QStringLiteral("QTTOTLANCTO")).setAsFloat(5);
+    it.fieldByName(QStringLiteral("VRTOTLANCTO")).setAsFloat(5 * 7.54);
+    it.post();
+    f->cdsLanctoEst.fieldByName(QStringLiteral("VRNOTAFISC")).setAsFloat(5 * 7.54);
+    f->cdsContaPagar.first();
+    while (!f->cdsContaPagar.isEmpty())
+        f->cdsContaPagar.deleteRecord();
+    BrowseFixture::focus(f->dbeDescricao);
+    const int sent = fx.requests("Confirmar");
+    fx.dialogs().clear();
+    fx.dialogs().answerYes().answerYes();
+    click(f->sbtConfirmar);
+    EST_VERIFY_DIALOGS(fx.dialogs());
+    QCOMPARE(fx.dialogs().texts(DialogKind::Confirmation).value(1),
+             QStringLiteral("A confirmação da operação fará com que a posição de estoque de alguns itens se torne "
+                            "irregular. Deseja confirmar a operação?"));
+    QCOMPARE(fx.requests("Confirmar"), sent + 2);
+    QSqlQuery q(est::HostDatabase());
+    QVERIFY(q.exec(QStringLiteral("SELECT QTTOTLANCTO FROM ITLANCESTQ WHERE CDFILIAL = '0002' AND "
+                                  "NRLANCESTQ = '0000000029'")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toDouble(), 5.0);
+}
+
+// The same branch: a deletion refused for negative stock offers the choice,
+// and "Exclui" repeats it accepting the refusal.
+void TestConfirmScreen::deleteNegativeStockAccepted() {
+    BrowseFixture fx;
+    QVERIFY2(fx.ready(), qPrintable(fx.error()));
+    QVERIFY(execSql(QStringLiteral("UPDATE INVENTARIO SET IDSITUINVENT = 'F' WHERE CDFILIAL = '0002'")));
+    const auto reopen = qScopeGuard(
+        [] { execSql(QStringLiteral("UPDATE INVENTARIO SET IDSITUINVENT = 'P' WHERE CDFILIAL = '0002'")); });
+    TfrmEntrEstoque *f = fx.screen();
+    QVERIFY(fx.chooseBranch(QStringLiteral("0002")));
+    QVERIFY(fx.showEntry(QStringLiteral("0000000029")));
+    fx.dialogs().clear();
+    fx.dialogs().answerYes().answerAlert(0);
+    click(f->sbtExcluir);
+    EST_VERIFY_DIALOGS(fx.dialogs());
+    const QStringList alerts = fx.dialogs().texts(DialogKind::Alert);
+    QCOMPARE(alerts.size(), 1);
+    QVERIFY(alerts.first().startsWith(QStringLiteral("Não foi possível deletar o lançamento de entrada")));
+    QCOMPARE(fx.requests("DelLanctoEst"), 2);
+    QCOMPARE(storedEntries(QStringLiteral("CDFILIAL = '0002' AND NRLANCESTQ = '0000000029'")), 0);
+    QVERIFY(!f->cdsRomaEntrada.locate(QStringLiteral("NRLANCESTQ"), QStringLiteral("0000000029")));
+}
+
 // A settled installment: the database refuses and the viewer shows it; the
 // entry stays.
 void TestConfirmScreen::deleteSettledInstallment() {
@@ -249,7 +391,7 @@ void TestConfirmScreen::deleteSettledInstallment() {
     QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
     QVERIFY(fx.showEntry(QStringLiteral("0000000002")));
     fx.dialogs().clear();
-    fx.dialogs().answerYes().answerYes();
+    fx.dialogs().answerYes();
     const QStringList lines = viewerLines([&] { click(f->sbtExcluir); });
     QVERIFY(errorRow(f->cdsErrosLanc, QStringLiteral("ORA-20501")).has_value());
     // The viewer lists the entry's document and inventory errors only.
@@ -269,7 +411,7 @@ void TestConfirmScreen::deleteNegativeStockRefused() {
     QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
     QVERIFY(fx.showEntry(QStringLiteral("0000000034")));
     fx.dialogs().clear();
-    fx.dialogs().answerYes().answerYes();
+    fx.dialogs().answerYes();
     click(f->sbtExcluir);
     EST_VERIFY_DIALOGS(fx.dialogs());
     QCOMPARE(fx.dialogs().texts(DialogKind::Error),
