@@ -58,6 +58,13 @@ inline void newEntry(TfrmEntrEstoque *f, double qty, double unit, double install
     BrowseFixture::focus(f->dbeDescricao);
 }
 
+// Under EST_SHOT_DIR, a picture of the window for the change's notes.
+inline void saveShot(QWidget *w, const char *name) {
+    const QString dir = qEnvironmentVariable("EST_SHOT_DIR");
+    if (!dir.isEmpty())
+        w->grab().save(dir + QStringLiteral("/issue18_") + QLatin1String(name) + QStringLiteral(".png"));
+}
+
 // The lines of the error viewer that `open` shows; the viewer is closed.
 inline QStringList viewerLines(const std::function<void()> &open) {
     QStringList lines;
@@ -69,6 +76,7 @@ inline QStringList viewerLines(const std::function<void()> &open) {
             return;
         timer.stop();
         lines = static_cast<TfrmVisualizaErros *>(viewer)->lsbErros->items();
+        saveShot(viewer, "error_viewer");
         viewer->close();
     });
     timer.start();

@@ -7,6 +7,7 @@
 #include "vcl/data_grid.h"
 #include "vcl/db_edit.h"
 #include "vcl/menus.h"
+#include "vcl/panels.h"
 
 #include <QScopeGuard>
 #include <QtTest>
@@ -43,6 +44,7 @@ private slots:
     void refusalKeepsEntry_data();
     void refusalKeepsEntry();
     void deleteSettledInstallment();
+    void itemErrorsInViewer();
     void markedItemSentAsDeletion();
     void markedItemBackAfterRefusal();
     void irregularStockAccepted();
@@ -84,6 +86,11 @@ void TestConfirmScreen::newEntryEditDelete() {
     QVERIFY(f->sbtIncluir->isEnabled());
     QVERIFY(!f->sbtVisualizaErros->isEnabled());
     QCOMPARE(storedEntries(QStringLiteral("CDFILIAL = '0001' AND NRLANCESTQ = '%1'").arg(number)), 1);
+    f->pgcPadrao->setActivePage(f->tshFormulario);
+    QApplication::processEvents();
+    saveShot(f->window(), "confirmed_entry");
+    fx.clickPage(f->tshFolhaDados);
+    saveShot(f->window(), "confirmed_list");
 
     // Edited and confirmed again, by the menu.
     click(f->sbtAlterar);
@@ -380,6 +387,48 @@ void TestConfirmScreen::deleteNegativeStockAccepted() {
     QCOMPARE(fx.requests("DelLanctoEst"), 2);
     QCOMPARE(storedEntries(QStringLiteral("CDFILIAL = '0002' AND NRLANCESTQ = '0000000029'")), 0);
     QVERIFY(!f->cdsRomaEntrada.locate(QStringLiteral("NRLANCESTQ"), QStringLiteral("0000000029")));
+}
+
+// Item errors: the button (mouse) or Ctrl+E (keyboard) opens the menu under
+// the button; its item entry lists the current item's errors.
+void TestConfirmScreen::itemErrorsInViewer() {
+    BrowseFixture fx;
+    QVERIFY2(fx.ready(), qPrintable(fx.error()));
+    TfrmEntrEstoque *f = fx.screen();
+    QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
+    QVERIFY(fx.showEntry(QStringLiteral("0000000035")));
+    fx.dialogs().clear();
+    fx.dialogs().answerYes();
+    click(f->sbtAlterar);
+    f->cdsContaPagar.first();
+    while (f->cdsContaPagar.active() && !f->cdsContaPagar.isEmpty())
+        f->cdsContaPagar.deleteRecord();
+    BrowseFixture::focus(f->dbeDescricao);
+    fx.dialogs().clear();
+    fx.dialogs().answerYes();
+    click(f->sbtConfirmar);
+    EST_VERIFY_DIALOGS(fx.dialogs());
+    QVERIFY2(f->sbtVisualizaErros->isEnabled(), qPrintable(fx.dialogs().texts().join('\n')));
+
+    QVERIFY(f->cdsItensEst.locate(QStringLiteral("CDPRODUTO"), QStringLiteral("3013")));
+    click(f->sbtVisualizaErros);
+    QTRY_VERIFY(f->pmnErros->isVisible());
+    const QPoint under = f->panMenu->mapToGlobal(f->sbtVisualizaErros->pos());
+    QCOMPARE(f->ptMenuErros, under);
+    QVERIFY(f->mnuErrosItem->isEnabled());
+    QVERIFY(!f->mnuErrosLanc->isEnabled());
+    f->pmnErros->hide();
+    QCOMPARE(viewerLines([&] { f->mnuErrosItem->trigger(); }),
+             QStringList{QStringLiteral("Produto não controla estoque.")});
+
+    QVERIFY(f->cdsItensEst.locate(QStringLiteral("CDPRODUTO"), QStringLiteral("1021")));
+    fx.reactivate();
+    BrowseFixture::focus(f->dbeDescricao);
+    QTest::keyClick(f->dbeDescricao, Qt::Key_E, Qt::ControlModifier);
+    QTRY_VERIFY(f->pmnErros->isVisible());
+    f->pmnErros->hide();
+    QCOMPARE(viewerLines([&] { f->mnuErrosItem->trigger(); }),
+             QStringList{QStringLiteral("Almoxarifado não parametrizado para a . Produto 1021.")});
 }
 
 // A settled installment: the database refuses and the viewer shows it; the
