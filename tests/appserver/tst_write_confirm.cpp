@@ -126,6 +126,10 @@ void TstWriteConfirm::newEditDelete() {
     QVERIFY(edit.locateItem(QStringLiteral("0002")));
     edit.items.deleteRecord();
     edit.addItem(QStringLiteral("0003"), QStringLiteral("1021"), 6, 3.0, QStringLiteral("TL2"));
+    // The header too: its old values (dates, amounts, texts) must match what is stored.
+    edit.header.edit();
+    edit.header.fieldByName(QStringLiteral("DSLANCESTQ")).setAsString(QStringLiteral("Entrada corrigida"));
+    edit.header.post();
     const Confirmed c2 = STEP(confirm(s.net, edit));
     QCOMPARE(errorCodes(c2.errors), QStringList());
     QCOMPARE(c2.items.rows.size(), 2);
@@ -136,6 +140,9 @@ void TstWriteConfirm::newEditDelete() {
                         true, 0);
     QCOMPARE(c2.items.fields, reread.fields);
     QCOMPARE(c2.items.rows, reread.rows);
+    QCOMPARE(s.value(QStringLiteral("SELECT DSLANCESTQ FROM LANCESTQ WHERE CDFILIAL = '0001' AND NRLANCESTQ = ?"), {nr})
+                 .toString(),
+             QStringLiteral("Entrada corrigida"));
     QCOMPARE(s.position(QStringLiteral("1021"), QStringLiteral("TL1")), 4.0);
     QCOMPARE(s.position(QStringLiteral("3012"), QStringLiteral("TL1")), 0.0);
     QCOMPARE(s.position(QStringLiteral("1021"), QStringLiteral("TL2")), 6.0);

@@ -5,6 +5,7 @@
 #include "entry/browse_conditions.h"
 #include "entry/frm_entr_estoque.h"
 #include "records/confirm_rules.h"
+#include "records/entry_totals.h"
 #include "server/remote_call.h"
 #include "shell/flag_scope.h"
 #include "shell/module_state.h"
@@ -48,11 +49,15 @@ void TfrmEntrEstoque::sbtConfirmarClick() {
     // 4.
     if (isEditing(cdsLanctoEst)) {
         if (dbeValorDoc->hasFocus()) {
-            bool ok = false;
-            const double typed = QLocale().toDouble(dbeValorDoc->text().remove(QLocale().groupSeparator()), &ok);
+            // Text that is no number is left to the value's own check.
+            std::optional<double> typed;
+            try {
+                typed = est::parseFloat(dbeValorDoc->text());
+            } catch (const est::Error &) {
+            }
             est::Field &value = cdsLanctoEst.fieldByName(QStringLiteral("VRNOTAFISC"));
-            if (ok && typed != value.asFloat())
-                value.setValue(typed);
+            if (typed && *typed != value.asFloat())
+                value.setValue(*typed);
         }
         if (dbeDoc->hasFocus())
             dbeDocExit();
@@ -81,26 +86,9 @@ void TfrmEntrEstoque::sbtConfirmarClick() {
     Confirma(QStringLiteral("0"));
 }
 
-double TfrmEntrEstoque::VrProdutos() {
-    double sum = 0;
-    cdsItensEst.disableControls();
-    const auto enable = qScopeGuard([this] { cdsItensEst.enableControls(); });
-    if (!cdsItensEst.active())
-        return 0;
-    for (cdsItensEst.first(); !cdsItensEst.eof(); cdsItensEst.next())
-        if (text(cdsItensEst, "IDSTATUS") != QLatin1String("D"))
-            sum += cdsItensEst.fieldByName(QStringLiteral("VRTOTLANCTO")).asFloat();
-    return sum;
-}
+double TfrmEntrEstoque::VrProdutos() { return cdsItensEst.active() ? itemsTotal(cdsItensEst) : 0; }
 
-double TfrmEntrEstoque::TotalVenc() {
-    double sum = 0;
-    if (!cdsContaPagar.active())
-        return 0;
-    for (cdsContaPagar.first(); !cdsContaPagar.eof(); cdsContaPagar.next())
-        sum += cdsContaPagar.fieldByName(QStringLiteral("VRORIGPAG")).asFloat();
-    return sum;
-}
+double TfrmEntrEstoque::TotalVenc() { return cdsContaPagar.active() ? installmentsTotal(cdsContaPagar) : 0; }
 
 void TfrmEntrEstoque::stockColumnOut() {
     if (dbgItens->columns().count() == 7)
@@ -151,7 +139,7 @@ void TfrmEntrEstoque::Confirma(const QString &aceitos) {
         cdsContaPagar.post();
     // 7.
     const double documentValue = cdsLanctoEst.fieldByName(QStringLiteral("VRNOTAFISC")).asFloat();
-    if (!Text_Forn().isEmpty() && valueDiffers(total, documentValue)) {
+    if (!Text_Forn().isEmpty() && !documentMatchesItems(documentValue, total)) {
         if (est::MessageDlg(msgPadrao.Msg(QStringLiteral("Confirm_Valor"), {formatAmount(total)}),
                             est::MsgDlgType::Confirmation, est::MsgDlgBtn::Yes | est::MsgDlgBtn::No,
                             0) != est::mrYes) {

@@ -1,6 +1,7 @@
 // The screen's reading of the last answer's error rows and the error button.
 #include "entry/frm_entr_estoque.h"
 #include "records/confirm_rules.h"
+#include "records/error_rows.h"
 
 #include "vcl/flat_button.h"
 #include "vcl/menus.h"

@@ -317,8 +317,7 @@ public:
     QString ResultIrreg() const;
     bool ResultErroLanc() const;
     bool ResultErroItem(const QString &cdArvProd) const;
-    // Sum of the items not marked "D" and of the installments (until the
-    // item and installment units bring their own).
+    // Sum of the items not marked "D", and of the installments.
     double VrProdutos();
     double TotalVenc();
     // The item grid's stock-status column back, when it is out.
@@ -326,6 +325,10 @@ public:
     void stockColumnOut();
 
     // ---- Commands with bodies elsewhere -----------------------------------
+
+    // The status word of an installment (catalogue "EmAberto", "Liberado",
+    // "Baixado"), only while the installment page is shown.
+    void cdsContaPagarIDSTATPAGGetText(est::Field &sender, QString &text, bool displayText);
 
     void sbtImprimirClick() override;
     void sbtVisualizaErrosClick(); // also mnuVisualizaErros

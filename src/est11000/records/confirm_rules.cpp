@@ -1,9 +1,9 @@
 #include "records/confirm_rules.h"
 
 #include "data/client_dataset.h"
-#include "suite/consiste.h"
+#include "data/field.h"
+#include "records/entry_totals.h"
 
-#include <QLocale>
 #include <algorithm>
 #include <cmath>
 
@@ -50,10 +50,6 @@ QString acceptableRefusal(const est::ClientDataSet &errors) {
                                                           : QStringLiteral("0");
 }
 
-bool entryHasErrors(const est::ClientDataSet &errors) {
-    return errorRow(errors, QStringLiteral("Est11000_1")) || errorRow(errors, QStringLiteral("LIB00200_4"));
-}
-
 StockDates confirmStockDates(const QString &idEstOnline, const QDateTime &entryDate,
                              const QDateTime &dtEvolEstoq, const QDateTime &dtProcessa) {
     if (idEstOnline == QLatin1String("N"))
@@ -69,25 +65,13 @@ StockDates deleteStockDates(const QString &idEstOnline, const QDateTime &entryDa
     return {entryDate, std::max(entryDate, dtProcessa)};
 }
 
-bool valueDiffers(double itemTotal, double documentValue) {
-    // Compared as the texts of the rounded amounts, so binary noise below a
-    // cent never asks the operator.
-    return QString::number(est::RoundDec(itemTotal, 2), 'f', 2) !=
-           QString::number(est::RoundDec(documentValue, 2), 'f', 2);
-}
-
 std::optional<double> installmentDifference(double documentValue, double installmentTotal) {
-    // Halves go to the even unit, as the installment schedule rounds.
-    if (std::nearbyint(documentValue) == std::nearbyint(installmentTotal))
+    if (installmentsMatchDocument(documentValue, installmentTotal))
         return std::nullopt;
     return documentValue - installmentTotal;
 }
 
-QString formatAmount(double value) {
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', 2);
-}
+QString formatAmount(double value) { return est::formatFloat(value, QStringLiteral("#,##0.00")); }
 
 QString monthKey(const QVariant &month) {
     bool ok = false;

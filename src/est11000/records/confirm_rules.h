@@ -2,7 +2,8 @@
 // Rules of confirming and deleting an entry as functions over plain values
 // and the error rows of the last answer, so they can be judged without the
 // screen: refusal tests, the acceptable refusal, the stock-evolution dates,
-// the value and installment checks, month names and the error viewer's list.
+// the installment difference, month names and the error viewer's list (the
+// totals and the entry's errors are in entry_totals.h and error_rows.h).
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -27,8 +28,6 @@ QVariant errorValue(const est::ClientDataSet &errors, int row, const char *colum
 bool answerRefuses(const est::ClientDataSet &errors, const QString &aceitos);
 // "#LIB00200_3#" when the irregular-stock refusal is present, else "0" (ResultIrreg).
 QString acceptableRefusal(const est::ClientDataSet &errors);
-// Whether the entry as a whole has errors to list (ResultErroLanc).
-bool entryHasErrors(const est::ClientDataSet &errors);
 
 struct StockDates {
     QDateTime lower; // invalid: sent as no date
@@ -43,13 +42,10 @@ StockDates confirmStockDates(const QString &idEstOnline, const QDateTime &entryD
 StockDates deleteStockDates(const QString &idEstOnline, const QDateTime &entryDate,
                             const QDateTime &dtProcessa);
 
-// The value check: the item total and the document value differ once each is
-// rounded to cents.
-bool valueDiffers(double itemTotal, double documentValue);
-// The installment check: compared in whole units; the difference
-// (document value less the installments) when they differ.
+// The installment check (installmentsMatchDocument): the difference, document
+// value less the installments, when they do not agree.
 std::optional<double> installmentDifference(double documentValue, double installmentTotal);
-// An amount as "#,##0.00" in the host's locale.
+// An amount as "#,##0.00" in the host's (Brazilian) form.
 QString formatAmount(double value);
 
 // The catalogue key of a month number as the budget rows carry it ("3", 3.0).

@@ -1,5 +1,6 @@
 // The confirmation's rules over error rows and plain values, as tables.
 #include "records/confirm_rules.h"
+#include "records/error_rows.h"
 
 #include "data/client_dataset.h"
 
@@ -33,8 +34,6 @@ private slots:
     void entryErrors();
     void stockDates_data();
     void stockDates();
-    void valueCheck_data();
-    void valueCheck();
     void installmentCheck_data();
     void installmentCheck();
     void monthKey_data();
@@ -122,22 +121,6 @@ void TestConfirmRules::stockDates() {
     const StockDates d = deleteStockDates(online, entry, processing);
     QCOMPARE(d.lower, online == QLatin1String("N") ? QDateTime() : entry);
     QTEST(d.upper, "deleteUpper");
-}
-
-void TestConfirmRules::valueCheck_data() {
-    QTest::addColumn<double>("items");
-    QTest::addColumn<double>("document");
-    QTest::addColumn<bool>("differs");
-    QTest::newRow("below half a cent") << 100.004 << 100.00 << false;
-    QTest::newRow("binary sum") << 0.1 + 0.2 << 0.3 << false;
-    QTest::newRow("a cent") << 100.01 << 100.00 << true;
-    QTest::newRow("half a cent rounds up") << 100.005 << 100.00 << true;
-}
-
-void TestConfirmRules::valueCheck() {
-    QFETCH(double, items);
-    QFETCH(double, document);
-    QTEST(valueDiffers(items, document), "differs");
 }
 
 void TestConfirmRules::installmentCheck_data() {
