@@ -173,22 +173,19 @@ void TfrmEntrEstoque::confirmAnswer(rdmEntrEstoque::ConfirmarRequest &request, e
         const bool same = !cdsRomaEntrada.isEmpty() &&
                           cdsRomaEntrada.fieldByName(QStringLiteral("CDFILIAL")).asString() == branch &&
                           cdsRomaEntrada.fieldByName(QStringLiteral("NRLANCESTQ")).asString() == number;
-        {
-            FlagScope loading(boOpen);
-            same ? cdsRomaEntrada.edit() : cdsRomaEntrada.append();
-            for (const char *name : {"CDFILIAL", "NRLANCESTQ", "CDFILIMOVI", "DTLANCESTQ", "DSLANCESTQ",
-                                     "NRLANCTONF", "DTEMISSAO", "DTENTRSAID", "NRNOTAFISC", "NRINSJURNF",
-                                     "VRNOTAFISC", "NRPROCPROD", "CDSERIEENTR", "CDTIPOOPER", "IDTPIJURNF",
-                                     "IDORIGDESTNF"}) {
-                const est::Field &from = cdsLanctoEst.fieldByName(QLatin1String(name));
-                const bool optional = !qstrcmp(name, "NRPROCPROD") || !qstrcmp(name, "CDTIPOOPER");
-                if (optional && from.asString().isEmpty())
-                    continue;
-                if (est::Field *to = cdsRomaEntrada.findField(QLatin1String(name)))
-                    to->setValue(from.value());
-            }
-            cdsRomaEntrada.post();
+        same ? cdsRomaEntrada.edit() : cdsRomaEntrada.append();
+        for (const char *name : {"CDFILIAL", "NRLANCESTQ", "CDFILIMOVI", "DTLANCESTQ", "DSLANCESTQ",
+                                 "NRLANCTONF", "DTEMISSAO", "DTENTRSAID", "NRNOTAFISC", "NRINSJURNF",
+                                 "VRNOTAFISC", "NRPROCPROD", "CDSERIEENTR", "CDTIPOOPER", "IDTPIJURNF",
+                                 "IDORIGDESTNF"}) {
+            const est::Field &from = cdsLanctoEst.fieldByName(QLatin1String(name));
+            const bool optional = !qstrcmp(name, "NRPROCPROD") || !qstrcmp(name, "CDTIPOOPER");
+            if (optional && from.asString().isEmpty())
+                continue;
+            if (est::Field *to = cdsRomaEntrada.findField(QLatin1String(name)))
+                to->setValue(from.value());
         }
+        cdsRomaEntrada.post();
         // 9.4
         boDtEstoq = true;
         if (!est::ModuFili())
