@@ -74,26 +74,31 @@ double rawWrite(int n, const QString &tag) {
         if (!q.exec())
             qFatal("%s", qPrintable(q.lastError().text()));
     };
-    QSqlQuery number = prep("UPDATE NUMERACAO SET NRULTIMO = NRULTIMO + 1 WHERE CDFILIAL = ? AND CDNUMERACAO = ?");
+    QSqlQuery number =
+        prep("UPDATE NUMERACAO SET NRULTIMO = NRULTIMO + 1 WHERE CDFILIAL = ? AND CDNUMERACAO = ?");
     run(number, {QStringLiteral("0001"), QStringLiteral("NRINVENTARIO")});
     const QString nr = QStringLiteral("R%1").arg(tag.right(9), 9, QLatin1Char('0'));
     const QDateTime day(QDate(2026, 12, 1), QTime(0, 0));
-    QSqlQuery header = prep("INSERT INTO LANCESTQ (CDFILIAL, NRLANCESTQ, DTLANCESTQ, NRNOTAFISC, CDSERIEENTR, "
-                            "NRLANCTONF, IDBLOQUEADO, IDENTRSAIDOP, CDTIPOOPER, CDFORNECED, CDFILIMOVI, "
-                            "IDORIGDESTNF, VRNOTAFISC) VALUES ('0001', ?, ?, ?, '1', ?, 'N', 'E', '10', 'F00002', "
-                            "'0001', 'F', ?)");
+    QSqlQuery header =
+        prep("INSERT INTO LANCESTQ (CDFILIAL, NRLANCESTQ, DTLANCESTQ, NRNOTAFISC, CDSERIEENTR, "
+             "NRLANCTONF, IDBLOQUEADO, IDENTRSAIDOP, CDTIPOOPER, CDFORNECED, CDFILIMOVI, "
+             "IDORIGDESTNF, VRNOTAFISC) VALUES ('0001', ?, ?, ?, '1', ?, 'N', 'E', '10', 'F00002', "
+             "'0001', 'F', ?)");
     run(header, {nr, day, nr, nr, 0.001 * n});
-    QSqlQuery item = prep("INSERT INTO ITLANCESTQ (CDFILIAL, NRLANCESTQ, NRSEQUITEM, CDARVPROD, CDPRODUTO, "
-                          "CDPRODMOVI, QTTOTLANCTO, VRUNILANCTO, VRTOTLANCTO, QTLANCTOEST, VRLANCTOEST, "
-                          "NRLOTEESTQ, CDALMOXARIFE, CDLOCALESTOQ, NRSUBLOTE, CDFILIMOVI) VALUES ('0001', ?, ?, "
-                          "'010201', '1021', '1021', 1, 0.001, 0.001, 1, 0.001, ?, '000001', '000101', '0001', '0001')");
-    QSqlQuery move = prep("INSERT INTO MOVESTOQUE (CDFILIAL, NRLANCESTQ, NRSEQMOVI, NRSEQUITEM, CDPRODUTO, "
-                          "NRLOTEESTQ, QTMOVIMENTO, VRMOVIMENTO, DTMOVIMENTO, DTREGISTRO, IDTPMOVI, CDFILIMOVI, "
-                          "CDALMOXARIFE, CDLOCALESTOQ, NRSUBLOTE) VALUES ('0001', ?, ?, ?, '1021', ?, 1, 0.001, ?, "
-                          "?, 'E', '0001', '000001', '000101', '0001')");
-    QSqlQuery position = prep("INSERT INTO POSESTOQUE (CDFILIAL, CDPRODUTO, CDALMOXARIFE, CDLOCALESTOQ, "
-                              "NRLOTEESTQ, NRSUBLOTE, QTESTOQUE, VRCUSTOMED, DTULTMOVI) VALUES ('0001', '1021', "
-                              "'000001', '000101', ?, '0001', 1, 0.001, ?)");
+    QSqlQuery item =
+        prep("INSERT INTO ITLANCESTQ (CDFILIAL, NRLANCESTQ, NRSEQUITEM, CDARVPROD, CDPRODUTO, "
+             "CDPRODMOVI, QTTOTLANCTO, VRUNILANCTO, VRTOTLANCTO, QTLANCTOEST, VRLANCTOEST, "
+             "NRLOTEESTQ, CDALMOXARIFE, CDLOCALESTOQ, NRSUBLOTE, CDFILIMOVI) VALUES ('0001', ?, ?, "
+             "'010201', '1021', '1021', 1, 0.001, 0.001, 1, 0.001, ?, '000001', '000101', '0001', '0001')");
+    QSqlQuery move =
+        prep("INSERT INTO MOVESTOQUE (CDFILIAL, NRLANCESTQ, NRSEQMOVI, NRSEQUITEM, CDPRODUTO, "
+             "NRLOTEESTQ, QTMOVIMENTO, VRMOVIMENTO, DTMOVIMENTO, DTREGISTRO, IDTPMOVI, CDFILIMOVI, "
+             "CDALMOXARIFE, CDLOCALESTOQ, NRSUBLOTE) VALUES ('0001', ?, ?, ?, '1021', ?, 1, 0.001, ?, "
+             "?, 'E', '0001', '000001', '000101', '0001')");
+    QSqlQuery position =
+        prep("INSERT INTO POSESTOQUE (CDFILIAL, CDPRODUTO, CDALMOXARIFE, CDLOCALESTOQ, "
+             "NRLOTEESTQ, NRSUBLOTE, QTESTOQUE, VRCUSTOMED, DTULTMOVI) VALUES ('0001', '1021', "
+             "'000001', '000101', ?, '0001', 1, 0.001, ?)");
     const QDateTime now = QDateTime::currentDateTime();
     for (int i = 0; i < n; ++i) {
         const QString lot = QStringLiteral("R") + tag + QLatin1Char('-') + QString::number(i);
@@ -101,8 +106,8 @@ double rawWrite(int n, const QString &tag) {
         run(move, {nr, i + 1, seqOf(i), lot, day, now});
         run(position, {lot, day});
     }
-    QSqlQuery installment =
-        prep("INSERT INTO CONTAPAGAR (CDFILIAL, NRLANCTONF, NRSEQVENPAG, VRORIGPAG) VALUES ('0001', ?, '01', ?)");
+    QSqlQuery installment = prep(
+        "INSERT INTO CONTAPAGAR (CDFILIAL, NRLANCTONF, NRSEQVENPAG, VRORIGPAG) VALUES ('0001', ?, '01', ?)");
     run(installment, {nr, 0.001 * n});
     db.commit();
     return double(t.nsecsElapsed()) / 1e6;
@@ -132,8 +137,10 @@ int main(int argc, char **argv) {
             t.start();
             click(f->sbtConfirmar);
             const double ms = double(t.nsecsElapsed()) / 1e6;
-            if (f->cdsLanctoEst.fieldByName(QStringLiteral("NRLANCESTQ")).asString() == QLatin1String("NOVOCODIGO")) {
-                std::fprintf(stderr, "not saved: %s\n", qPrintable(fx.dialogs().texts().join(QLatin1Char('\n'))));
+            if (f->cdsLanctoEst.fieldByName(QStringLiteral("NRLANCESTQ")).asString() ==
+                QLatin1String("NOVOCODIGO")) {
+                std::fprintf(stderr, "not saved: %s\n",
+                             qPrintable(fx.dialogs().texts().join(QLatin1Char('\n'))));
                 return 1;
             }
             const double raw = rawWrite(n, tag);

@@ -7,19 +7,19 @@
 #include "shell/flag_scope.h"
 #include "shell/module_state.h"
 
+#include "data/errors.h"
 #include "net/check_result.h"
 #include "suite/consiste.h"
 #include "suite/dialogs.h"
 #include "suite/host_state.h"
-#include "data/errors.h"
+#include "suite/search_button.h"
 #include "vcl/data_grid.h"
+#include "vcl/edit.h"
 #include "vcl/flat_button.h"
 #include "vcl/label.h"
-#include "vcl/edit.h"
 #include "vcl/menus.h"
 #include "vcl/page_control.h"
 #include "vcl/panels.h"
-#include "suite/search_button.h"
 
 #include <QScopeGuard>
 
@@ -67,15 +67,17 @@ void TfrmEntrEstoque::confirmAnswer(rdmEntrEstoque::ConfirmarRequest &request, e
     for (const char *code : {"ORC1", "ORC2"})
         if (const auto row = errorRow(cdsErrosGop, QLatin1String(code))) {
             const QString month = msgPadrao.Msg(monthKey(errorValue(cdsErrosGop, *row, "CDOBJETO3")));
-            est::MensErroAbort(msgPadrao.Msg(QLatin1String(code[3] == '1' ? "LancC_Bloq" : "LancD_Bloq"), {month}));
+            est::MensErroAbort(
+                msgPadrao.Msg(QLatin1String(code[3] == '1' ? "LancC_Bloq" : "LancD_Bloq"), {month}));
         }
     // 2. Budget warnings: the confirmation goes on.
     for (const char *code : {"ORC3", "ORC4"})
         if (const auto row = errorRow(cdsErrosGop, QLatin1String(code)))
-            est::MessageDlg(msgPadrao.Msg(QLatin1String(code[3] == '3' ? "Alert_Cons" : "Alert_Desp"),
-                                          {asText(errorValue(cdsErrosGop, *row, "CDOBJETO")),
-                                           asText(errorValue(cdsErrosGop, *row, "CDOBJETO5")), QStringLiteral("%")}),
-                            est::MsgDlgType::Warning, est::MsgDlgBtn::OK, 0);
+            est::MessageDlg(
+                msgPadrao.Msg(QLatin1String(code[3] == '3' ? "Alert_Cons" : "Alert_Desp"),
+                              {asText(errorValue(cdsErrosGop, *row, "CDOBJETO")),
+                               asText(errorValue(cdsErrosGop, *row, "CDOBJETO5")), QStringLiteral("%")}),
+                est::MsgDlgType::Warning, est::MsgDlgBtn::OK, 0);
     // 3.
     if (errorRow(cdsErrosLanc, QStringLiteral("INDICEFIN")))
         est::MensErroAbort(msgPadrao.Msg(QStringLiteral("Indice_Fin")));
@@ -174,10 +176,10 @@ void TfrmEntrEstoque::confirmAnswer(rdmEntrEstoque::ConfirmarRequest &request, e
                           cdsRomaEntrada.fieldByName(QStringLiteral("CDFILIAL")).asString() == branch &&
                           cdsRomaEntrada.fieldByName(QStringLiteral("NRLANCESTQ")).asString() == number;
         same ? cdsRomaEntrada.edit() : cdsRomaEntrada.append();
-        for (const char *name : {"CDFILIAL", "NRLANCESTQ", "CDFILIMOVI", "DTLANCESTQ", "DSLANCESTQ",
-                                 "NRLANCTONF", "DTEMISSAO", "DTENTRSAID", "NRNOTAFISC", "NRINSJURNF",
-                                 "VRNOTAFISC", "NRPROCPROD", "CDSERIEENTR", "CDTIPOOPER", "IDTPIJURNF",
-                                 "IDORIGDESTNF"}) {
+        for (const char *name :
+             {"CDFILIAL", "NRLANCESTQ", "CDFILIMOVI", "DTLANCESTQ", "DSLANCESTQ", "NRLANCTONF", "DTEMISSAO",
+              "DTENTRSAID", "NRNOTAFISC", "NRINSJURNF", "VRNOTAFISC", "NRPROCPROD", "CDSERIEENTR",
+              "CDTIPOOPER", "IDTPIJURNF", "IDORIGDESTNF"}) {
             const est::Field &from = cdsLanctoEst.fieldByName(QLatin1String(name));
             const bool optional = !qstrcmp(name, "NRPROCPROD") || !qstrcmp(name, "CDTIPOOPER");
             if (optional && from.asString().isEmpty())

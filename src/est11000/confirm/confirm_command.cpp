@@ -10,14 +10,14 @@
 #include "shell/flag_scope.h"
 #include "shell/module_state.h"
 
+#include "data/errors.h"
 #include "net/check_result.h"
 #include "suite/consiste.h"
 #include "suite/dialogs.h"
 #include "vcl/data_grid.h"
 #include "vcl/data_grid_column.h"
-#include "vcl/db_edit.h"
 #include "vcl/db_date_edit.h"
-#include "data/errors.h"
+#include "vcl/db_edit.h"
 #include "vcl/page_control.h"
 #include "vcl/panels.h"
 
@@ -68,10 +68,11 @@ void TfrmEntrEstoque::sbtConfirmarClick() {
                                  msgPadrao.Msg(QStringLiteral("opc1")) + QLatin1Char('\n') +
                                  msgPadrao.Msg(QStringLiteral("opc2")) + QLatin1Char('\n') +
                                  msgPadrao.Msg(QStringLiteral("opc3"));
-        const int choice = est::MsgAlertEx(question, est::MsgDlgType::Confirmation,
-                                           {msgPadrao.Msg(QStringLiteral("Btn1")), msgPadrao.Msg(QStringLiteral("Btn2")),
-                                            msgPadrao.Msg(QStringLiteral("Btn3"))},
-                                           2, 0, 0, 0);
+        const int choice =
+            est::MsgAlertEx(question, est::MsgDlgType::Confirmation,
+                            {msgPadrao.Msg(QStringLiteral("Btn1")), msgPadrao.Msg(QStringLiteral("Btn2")),
+                             msgPadrao.Msg(QStringLiteral("Btn3"))},
+                            2, 0, 0, 0);
         if (choice == 10)
             Confirma(QStringLiteral("0"));
         else if (choice == 11)
@@ -86,9 +87,13 @@ void TfrmEntrEstoque::sbtConfirmarClick() {
     Confirma(QStringLiteral("0"));
 }
 
-double TfrmEntrEstoque::VrProdutos() { return cdsItensEst.active() ? itemsTotal(cdsItensEst) : 0; }
+double TfrmEntrEstoque::VrProdutos() {
+    return cdsItensEst.active() ? itemsTotal(cdsItensEst) : 0;
+}
 
-double TfrmEntrEstoque::TotalVenc() { return cdsContaPagar.active() ? installmentsTotal(cdsContaPagar) : 0; }
+double TfrmEntrEstoque::TotalVenc() {
+    return cdsContaPagar.active() ? installmentsTotal(cdsContaPagar) : 0;
+}
 
 void TfrmEntrEstoque::stockColumnOut() {
     if (dbgItens->columns().count() == 7)
@@ -127,12 +132,11 @@ void TfrmEntrEstoque::Confirma(const QString &aceitos) {
     stockColumnOut();
     repaint();
     // 5.
-    const est::Field *processa = cdsParamEstoque.active() ? cdsParamEstoque.findField(QStringLiteral("DTPROCESSA"))
-                                                           : nullptr;
-    const StockDates dates =
-        confirmStockDates(stockParam(*this, "IDESTONLINE"),
-                          cdsLanctoEst.fieldByName(QStringLiteral("DTLANCESTQ")).asDateTime(), dtEvolEstoq,
-                          processa && !cdsParamEstoque.isEmpty() ? processa->asDateTime() : QDateTime());
+    const est::Field *processa =
+        cdsParamEstoque.active() ? cdsParamEstoque.findField(QStringLiteral("DTPROCESSA")) : nullptr;
+    const StockDates dates = confirmStockDates(
+        stockParam(*this, "IDESTONLINE"), cdsLanctoEst.fieldByName(QStringLiteral("DTLANCESTQ")).asDateTime(),
+        dtEvolEstoq, processa && !cdsParamEstoque.isEmpty() ? processa->asDateTime() : QDateTime());
     // 6.
     Atualiza_Lancto();
     if (isEditing(cdsContaPagar))
@@ -164,7 +168,8 @@ void TfrmEntrEstoque::Confirma(const QString &aceitos) {
             pgcPadrao->setActivePage(tshVencimento);
             dbgContaPagar->setSelectedField(QStringLiteral("QTDIASVENPAG"));
             giveFocus(dbgContaPagar);
-            est::MensErroAbort(msgPadrao.Msg(QStringLiteral("Soma")) + QLatin1Char(' ') + formatAmount(*diff));
+            est::MensErroAbort(msgPadrao.Msg(QStringLiteral("Soma")) + QLatin1Char(' ') +
+                               formatAmount(*diff));
         }
     }
     // 11. The marked items leave the dataset, so their deletion is sent.

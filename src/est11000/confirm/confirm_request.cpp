@@ -6,14 +6,17 @@
 
 namespace est11000 {
 
-rdmEntrEstoque::ConfirmarRequest confirmRequest(TfrmEntrEstoque &f, double itemTotal, const StockDates &dates) {
+rdmEntrEstoque::ConfirmarRequest confirmRequest(TfrmEntrEstoque &f, double itemTotal,
+                                                const StockDates &dates) {
     const auto delta = [](est::ClientDataSet &ds) { return ds.active() ? ds.delta() : est::Delta{}; };
     est::ClientDataSet &aux = f.cdsLanctoEstAux;
     aux.close();
     aux.createDataSet();
     aux.append();
-    for (const char *name : {"CDFILIMOVI", "DTLANCESTQ", "NRLANCESTQ", "NRLANCTONF", "CDFILIAL", "CDTIPOOPER"})
-        aux.fieldByName(QLatin1String(name)).setValue(f.cdsLanctoEst.fieldByName(QLatin1String(name)).value());
+    for (const char *name :
+         {"CDFILIMOVI", "DTLANCESTQ", "NRLANCESTQ", "NRLANCTONF", "CDFILIAL", "CDTIPOOPER"})
+        aux.fieldByName(QLatin1String(name))
+            .setValue(f.cdsLanctoEst.fieldByName(QLatin1String(name)).value());
     aux.post();
 
     rdmEntrEstoque::ConfirmarRequest r;

@@ -10,6 +10,7 @@ namespace est11000 {
 class TfrmEntrEstoque;
 
 // Rebuilds cdsLanctoEstAux with the header's key row on the way.
-rdmEntrEstoque::ConfirmarRequest confirmRequest(TfrmEntrEstoque &f, double itemTotal, const StockDates &dates);
+rdmEntrEstoque::ConfirmarRequest confirmRequest(TfrmEntrEstoque &f, double itemTotal,
+                                                const StockDates &dates);
 
 } // namespace est11000

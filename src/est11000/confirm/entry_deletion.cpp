@@ -20,7 +20,9 @@
 namespace est11000 {
 
 void TfrmEntrEstoque::Exclusao(const QString &aceitos) {
-    const auto row = [this](const char *field) { return cdsRomaEntrada.fieldByName(QLatin1String(field)).asString(); };
+    const auto row = [this](const char *field) {
+        return cdsRomaEntrada.fieldByName(QLatin1String(field)).asString();
+    };
     // 1.
     if (cdsRomaEntrada.active() && !cdsRomaEntrada.isEmpty()) {
         // 2.
@@ -29,9 +31,9 @@ void TfrmEntrEstoque::Exclusao(const QString &aceitos) {
         // A failure passes on at once, with the flag back.
         auto reset = qScopeGuard([] { boOpen = false; });
         // 3.
-        const est::Field *processa =
-            cdsParamEstoque.active() && !cdsParamEstoque.isEmpty() ? cdsParamEstoque.findField(QStringLiteral("DTPROCESSA"))
-                                                                   : nullptr;
+        const est::Field *processa = cdsParamEstoque.active() && !cdsParamEstoque.isEmpty()
+                                         ? cdsParamEstoque.findField(QStringLiteral("DTPROCESSA"))
+                                         : nullptr;
         const StockDates dates =
             deleteStockDates(stockParam(*this, "IDESTONLINE"),
                              cdsLanctoEst.fieldByName(QStringLiteral("DTLANCESTQ")).asDateTime(),
@@ -51,7 +53,8 @@ void TfrmEntrEstoque::Exclusao(const QString &aceitos) {
         {
             est::ActiveShowAvi(this, est::aviProcess, msgPadrao.Msg(QStringLiteral("Exc_msg")));
             const auto hide = qScopeGuard(&est::DeactiveShowAvi);
-            cdsErrosLanc.setData(est::CheckResultServ(rdmEntrEstoque::DelLanctoEst(netEntrEstoque, request), true, 0));
+            cdsErrosLanc.setData(
+                est::CheckResultServ(rdmEntrEstoque::DelLanctoEst(netEntrEstoque, request), true, 0));
         }
         repaint();
         // 6. The database's own refusal is shown in the viewer.
@@ -77,7 +80,8 @@ void TfrmEntrEstoque::Exclusao(const QString &aceitos) {
                                          msgPadrao.Msg(QStringLiteral("opc_exc2"));
                 const int choice = est::MsgAlertEx(
                     question, est::MsgDlgType::Confirmation,
-                    {msgPadrao.Msg(QStringLiteral("BtnExc1")), msgPadrao.Msg(QStringLiteral("BtnExc2"))}, 1, 0, 0, 0);
+                    {msgPadrao.Msg(QStringLiteral("BtnExc1")), msgPadrao.Msg(QStringLiteral("BtnExc2"))}, 1,
+                    0, 0, 0);
                 repaint();
                 if (choice == 10)
                     Exclusao(accepted);

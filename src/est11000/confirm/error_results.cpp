@@ -8,13 +8,21 @@
 
 namespace est11000 {
 
-bool TfrmEntrEstoque::RetornouErro(const QString &aceitos) const { return answerRefuses(cdsErrosLanc, aceitos); }
+bool TfrmEntrEstoque::RetornouErro(const QString &aceitos) const {
+    return answerRefuses(cdsErrosLanc, aceitos);
+}
 
-QString TfrmEntrEstoque::ResultIrreg() const { return acceptableRefusal(cdsErrosLanc); }
+QString TfrmEntrEstoque::ResultIrreg() const {
+    return acceptableRefusal(cdsErrosLanc);
+}
 
-bool TfrmEntrEstoque::ResultErroLanc() const { return entryHasErrors(cdsErrosLanc); }
+bool TfrmEntrEstoque::ResultErroLanc() const {
+    return entryHasErrors(cdsErrosLanc);
+}
 
-bool TfrmEntrEstoque::ResultErroItem(const QString &cdArvProd) const { return data.itemHasError(cdArvProd); }
+bool TfrmEntrEstoque::ResultErroItem(const QString &cdArvProd) const {
+    return data.itemHasError(cdArvProd);
+}
 
 void TfrmEntrEstoque::viewerButton(bool enabled) {
     sbtVisualizaErros->setEnabled(enabled);

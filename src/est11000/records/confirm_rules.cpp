@@ -71,7 +71,9 @@ std::optional<double> installmentDifference(double documentValue, double install
     return documentValue - installmentTotal;
 }
 
-QString formatAmount(double value) { return est::formatFloat(value, QStringLiteral("#,##0.00")); }
+QString formatAmount(double value) {
+    return est::formatFloat(value, QStringLiteral("#,##0.00"));
+}
 
 QString monthKey(const QVariant &month) {
     bool ok = false;

@@ -33,11 +33,19 @@ inline void newEntry(TfrmEntrEstoque *f, double qty, double unit, double install
     h.fieldByName(QStringLiteral("VRNOTAFISC")).setAsFloat(qty * unit);
     est::ClientDataSet &it = f->cdsItensEst;
     it.append();
-    for (auto [name, value] : std::initializer_list<std::pair<const char *, const char *>>{
-             {"CDFILIAL", "0001"}, {"NRLANCESTQ", "NOVOCODIGO"}, {"NRSEQUITEM", "0001"},
-             {"CDARVPROD", "010201"}, {"CDPRODUTO", "1021"}, {"CDPRODMOVI", "1021"}, {"CDFILIMOVI", "0001"},
-             {"CDALMOXARIFE", "000001"}, {"CDLOCALESTOQ", "000101"}, {"NRLOTEESTQ", "LT-CONF"},
-             {"NRSUBLOTE", "0001"}, {"IDTIPOMOVI", "2"}})
+    for (auto [name, value] :
+         std::initializer_list<std::pair<const char *, const char *>>{{"CDFILIAL", "0001"},
+                                                                      {"NRLANCESTQ", "NOVOCODIGO"},
+                                                                      {"NRSEQUITEM", "0001"},
+                                                                      {"CDARVPROD", "010201"},
+                                                                      {"CDPRODUTO", "1021"},
+                                                                      {"CDPRODMOVI", "1021"},
+                                                                      {"CDFILIMOVI", "0001"},
+                                                                      {"CDALMOXARIFE", "000001"},
+                                                                      {"CDLOCALESTOQ", "000101"},
+                                                                      {"NRLOTEESTQ", "LT-CONF"},
+                                                                      {"NRSUBLOTE", "0001"},
+                                                                      {"IDTIPOMOVI", "2"}})
         setText(it, name, QLatin1String(value));
     it.fieldByName(QStringLiteral("QTTOTLANCTO")).setAsFloat(qty);
     it.fieldByName(QStringLiteral("VRUNILANCTO")).setAsFloat(unit);
@@ -46,12 +54,16 @@ inline void newEntry(TfrmEntrEstoque *f, double qty, double unit, double install
     it.post();
     est::ClientDataSet &p = f->cdsContaPagar;
     p.append();
-    for (auto [name, value] : std::initializer_list<std::pair<const char *, const char *>>{
-             {"CDFILIAL", "0001"}, {"NRLANCTONF", "NOVOCODIGO"}, {"NRSEQVENPAG", "01"},
-             {"NRPARCELAPAG", "01"}, {"IDSTATPAG", "A"}})
+    for (auto [name, value] :
+         std::initializer_list<std::pair<const char *, const char *>>{{"CDFILIAL", "0001"},
+                                                                      {"NRLANCTONF", "NOVOCODIGO"},
+                                                                      {"NRSEQVENPAG", "01"},
+                                                                      {"NRPARCELAPAG", "01"},
+                                                                      {"IDSTATPAG", "A"}})
         setText(p, name, QLatin1String(value));
     p.fieldByName(QStringLiteral("QTDIASVENPAG")).setAsFloat(30);
-    p.fieldByName(QStringLiteral("DTORIGVENPAG")).setAsDateTime(h.fieldByName(QStringLiteral("DTLANCESTQ")).asDateTime().addDays(30));
+    p.fieldByName(QStringLiteral("DTORIGVENPAG"))
+        .setAsDateTime(h.fieldByName(QStringLiteral("DTLANCESTQ")).asDateTime().addDays(30));
     p.fieldByName(QStringLiteral("VRORIGPAG")).setAsFloat(installment);
     p.post();
     // Out of the party edit, whose exit check the confirmation would run.

@@ -47,19 +47,28 @@ void TestConfirmRules::refusal_data() {
     QTest::addColumn<QString>("aceitos");
     QTest::addColumn<bool>("refused");
     QTest::addColumn<QString>("irregular");
-    QTest::newRow("empty") << "" << "0" << false << "0";
-    QTest::newRow("only numbers") << "NRLANCESTQ:0000000040|NRLANCTONF:0000000050" << "0" << false << "0";
-    QTest::newRow("irregular, nothing accepted") << "LIB00200_3:0101:P1" << "0" << true << "#LIB00200_3#";
-    QTest::newRow("irregular accepted") << "LIB00200_3:0101:P1" << "#LIB00200_3#" << false << "#LIB00200_3#";
-    QTest::newRow("lower-case code") << "lib00200_3:0101:P1" << "#LIB00200_3#" << false << "#LIB00200_3#";
-    QTest::newRow("irregular and inactive") << "LIB00200_3:0101:P1|EST11000_2:0101:P1" << "#LIB00200_3#"
-                                            << true << "#LIB00200_3#";
-    QTest::newRow("location whatever accepted") << "Local_Erro:0101:P1" << "#LIB00200_3##EST11000_2#" << true
-                                                << "0";
-    QTest::newRow("warehouse") << "ALMOX_ERRO:0101:P1" << "0" << true << "0";
-    QTest::newRow("financial index alone") << "INDICEFIN:IDX" << "0" << false << "0";
-    QTest::newRow("settled installment alone") << "ORA-20501:texto" << "0" << false << "0";
-    QTest::newRow("unnamed refusal") << "EST11000_3" << "0" << true << "0";
+    QTest::newRow("empty") << ""
+                           << "0" << false << "0";
+    QTest::newRow("only numbers") << "NRLANCESTQ:0000000040|NRLANCTONF:0000000050"
+                                  << "0" << false << "0";
+    QTest::newRow("irregular, nothing accepted") << "LIB00200_3:0101:P1"
+                                                 << "0" << true << "#LIB00200_3#";
+    QTest::newRow("irregular accepted") << "LIB00200_3:0101:P1"
+                                        << "#LIB00200_3#" << false << "#LIB00200_3#";
+    QTest::newRow("lower-case code") << "lib00200_3:0101:P1"
+                                     << "#LIB00200_3#" << false << "#LIB00200_3#";
+    QTest::newRow("irregular and inactive") << "LIB00200_3:0101:P1|EST11000_2:0101:P1"
+                                            << "#LIB00200_3#" << true << "#LIB00200_3#";
+    QTest::newRow("location whatever accepted") << "Local_Erro:0101:P1"
+                                                << "#LIB00200_3##EST11000_2#" << true << "0";
+    QTest::newRow("warehouse") << "ALMOX_ERRO:0101:P1"
+                               << "0" << true << "0";
+    QTest::newRow("financial index alone") << "INDICEFIN:IDX"
+                                           << "0" << false << "0";
+    QTest::newRow("settled installment alone") << "ORA-20501:texto"
+                                               << "0" << false << "0";
+    QTest::newRow("unnamed refusal") << "EST11000_3"
+                                     << "0" << true << "0";
 }
 
 void TestConfirmRules::refusal() {
@@ -105,8 +114,8 @@ void TestConfirmRules::stockDates_data() {
     const QDateTime d8(QDate(2026, 12, 8), QTime(0, 0));
     const QDateTime d8late(QDate(2026, 12, 8), QTime(14, 30));
     QTest::newRow("entry before reference") << "S" << d1 << d5 << d8late << d1 << d8 << d8late;
-    QTest::newRow("entry after processing") << "S" << d8.addDays(2) << d5 << d8late << d5 << d8.addDays(2)
-                                            << d8.addDays(2);
+    QTest::newRow("entry after processing")
+        << "S" << d8.addDays(2) << d5 << d8late << d5 << d8.addDays(2) << d8.addDays(2);
     QTest::newRow("not online") << "N" << d1 << d5 << d8 << QDateTime() << QDateTime() << QDateTime();
 }
 
@@ -162,19 +171,27 @@ void TestConfirmRules::viewerKeys_data() {
     QTest::addColumn<QString>("description");
     QTest::addColumn<QStringList>("keys");
     // The item: movement code M1, product code P1.
-    QTest::newRow("inactive by product") << "EST11000_2:010203:P1" << "" << QStringList{"Prod_inativo"};
-    QTest::newRow("by movement code in CDOBJETO") << "EST11000_4:M1:xx" << "" << QStringList{"Prod_NEst"};
-    QTest::newRow("other item") << "EST11000_2:0999:P9" << "" << QStringList();
-    QTest::newRow("places") << "Almox_Erro:0101:P1|Local_Erro:0101:P1" << ""
-                            << QStringList{"Almox_Erro", "Local_Erro"};
-    QTest::newRow("irregular once") << "LIB00200_3:0101:P1" << "0102  UNIDADE" << QStringList{"Oper_Bloq"};
+    QTest::newRow("inactive by product") << "EST11000_2:010203:P1"
+                                         << "" << QStringList{"Prod_inativo"};
+    QTest::newRow("by movement code in CDOBJETO") << "EST11000_4:M1:xx"
+                                                  << "" << QStringList{"Prod_NEst"};
+    QTest::newRow("other item") << "EST11000_2:0999:P9"
+                                << "" << QStringList();
+    QTest::newRow("places") << "Almox_Erro:0101:P1|Local_Erro:0101:P1"
+                            << "" << QStringList{"Almox_Erro", "Local_Erro"};
+    QTest::newRow("irregular once") << "LIB00200_3:0101:P1"
+                                    << "0102  UNIDADE" << QStringList{"Oper_Bloq"};
     QTest::newRow("irregular also by stock product")
-        << "LIB00200_3:0101:P1" << "P1  UNIDADE" << QStringList{"Oper_Bloq", "Oper_Bloq"};
-    QTest::newRow("irregular of the stock product only")
-        << "LIB00200_3:x:0102" << "0102  UNIDADE" << QStringList{"Oper_Bloq"};
-    QTest::newRow("no stock product") << "LIB00200_3:x:0102" << "" << QStringList();
-    QTest::newRow("codes are exact") << "est11000_2:0101:P1" << "" << QStringList();
-    QTest::newRow("numbers skipped") << "NRLANCESTQ:P1" << "" << QStringList();
+        << "LIB00200_3:0101:P1"
+        << "P1  UNIDADE" << QStringList{"Oper_Bloq", "Oper_Bloq"};
+    QTest::newRow("irregular of the stock product only") << "LIB00200_3:x:0102"
+                                                         << "0102  UNIDADE" << QStringList{"Oper_Bloq"};
+    QTest::newRow("no stock product") << "LIB00200_3:x:0102"
+                                      << "" << QStringList();
+    QTest::newRow("codes are exact") << "est11000_2:0101:P1"
+                                     << "" << QStringList();
+    QTest::newRow("numbers skipped") << "NRLANCESTQ:P1"
+                                     << "" << QStringList();
 }
 
 void TestConfirmRules::viewerKeys() {
@@ -182,8 +199,9 @@ void TestConfirmRules::viewerKeys() {
     QFETCH(QString, description);
     est::ClientDataSet errors;
     load(errors, rows);
-    QTEST(errorViewerKeys(errors, QStringLiteral("I"), QStringLiteral("M1"), QStringLiteral("P1"), description),
-          "keys");
+    QTEST(
+        errorViewerKeys(errors, QStringLiteral("I"), QStringLiteral("M1"), QStringLiteral("P1"), description),
+        "keys");
 }
 
 QTEST_GUILESS_MAIN(TestConfirmRules)

@@ -102,7 +102,9 @@ void TestConfirmScreen::newEntryEditDelete() {
     QApplication::processEvents();
     EST_VERIFY_DIALOGS(fx.dialogs());
     QVERIFY2(fx.dialogs().texts(DialogKind::Error).isEmpty(), qPrintable(fx.dialogs().texts().join('\n')));
-    QCOMPARE(storedEntries(QStringLiteral("NRLANCESTQ = '%1' AND DSLANCESTQ = 'Entrada corrigida'").arg(number)), 1);
+    QCOMPARE(
+        storedEntries(QStringLiteral("NRLANCESTQ = '%1' AND DSLANCESTQ = 'Entrada corrigida'").arg(number)),
+        1);
     QCOMPARE(field(f->cdsRomaEntrada, "DSLANCESTQ"), QStringLiteral("Entrada corrigida"));
 
     // Deleted: asked, then gone from the list and the database.
@@ -167,12 +169,18 @@ void TestConfirmScreen::budget_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("warning");
     QTest::addColumn<QString>("error");
-    QTest::newRow("consumption warning") << "010101" << "1011" << 400.0
-        << "Atenção! Filial 0001 já atingiu %1 % do valor orçado para o consumo do mês." << "";
-    QTest::newRow("consumption refused") << "010101" << "1011" << 5000.0 << ""
+    QTest::newRow("consumption warning")
+        << "010101"
+        << "1011" << 400.0 << "Atenção! Filial 0001 já atingiu %1 % do valor orçado para o consumo do mês."
+        << "";
+    QTest::newRow("consumption refused")
+        << "010101"
+        << "1011" << 5000.0 << ""
         << "Operação bloqueada! Lançamento de entrada excede valor de consumo orçado para o mês de dezembro.";
-    QTest::newRow("expense refused") << "020101" << "2011" << 300.0 << ""
-        << "Operação bloqueada! Lançamento de entrada excede valor de despesa por entrada orçado para o mês de dezembro.";
+    QTest::newRow("expense refused") << "020101"
+                                     << "2011" << 300.0 << ""
+                                     << "Operação bloqueada! Lançamento de entrada excede valor de despesa "
+                                        "por entrada orçado para o mês de dezembro.";
 }
 
 void TestConfirmScreen::budget() {
@@ -201,7 +209,8 @@ void TestConfirmScreen::budget() {
     if (!warning.isEmpty()) {
         const QStringList warnings = fx.dialogs().texts(DialogKind::Warning);
         QCOMPARE(warnings.size(), 1);
-        QVERIFY2(warnings.first().startsWith(warning.section(QStringLiteral("%1"), 0, 0)), qPrintable(warnings.first()));
+        QVERIFY2(warnings.first().startsWith(warning.section(QStringLiteral("%1"), 0, 0)),
+                 qPrintable(warnings.first()));
         QVERIFY(field(f->cdsLanctoEst, "NRLANCESTQ") != QLatin1String("NOVOCODIGO"));
     } else {
         QCOMPARE(fx.dialogs().texts(DialogKind::Error), QStringList{error});
@@ -216,7 +225,8 @@ void TestConfirmScreen::refusalKeepsEntry_data() {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("error");
     QTest::addColumn<QStringList>("viewer");
-    QTest::newRow("document already registered") << "0000000033" << "" << QStringList{"Documento informado já cadastrado."};
+    QTest::newRow("document already registered") << "0000000033"
+                                                 << "" << QStringList{"Documento informado já cadastrado."};
     QTest::newRow("financial index without value")
         << "0000000036"
         << "Índice Financeiro Parametrizado na Personalização do Sistema não Possui valor Cadastrado."
@@ -278,8 +288,9 @@ void TestConfirmScreen::markedItemSentAsDeletion() {
     QVERIFY2(fx.dialogs().texts(DialogKind::Error).isEmpty(), qPrintable(fx.dialogs().texts().join('\n')));
     const QString number = field(f->cdsLanctoEst, "NRLANCESTQ");
     QSqlQuery q(est::HostDatabase());
-    QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM ITLANCESTQ WHERE CDFILIAL = '0001' AND NRLANCESTQ = '%1'")
-                       .arg(number)));
+    QVERIFY(
+        q.exec(QStringLiteral("SELECT COUNT(*) FROM ITLANCESTQ WHERE CDFILIAL = '0001' AND NRLANCESTQ = '%1'")
+                   .arg(number)));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 1);
     QCOMPARE(f->cdsItensEst.recordCount(), 1);
@@ -355,9 +366,10 @@ void TestConfirmScreen::irregularStockAccepted() {
     fx.dialogs().answerYes().answerYes();
     click(f->sbtConfirmar);
     EST_VERIFY_DIALOGS(fx.dialogs());
-    QCOMPARE(fx.dialogs().texts(DialogKind::Confirmation).value(1),
-             QStringLiteral("A confirmação da operação fará com que a posição de estoque de alguns itens se torne "
-                            "irregular. Deseja confirmar a operação?"));
+    QCOMPARE(
+        fx.dialogs().texts(DialogKind::Confirmation).value(1),
+        QStringLiteral("A confirmação da operação fará com que a posição de estoque de alguns itens se torne "
+                       "irregular. Deseja confirmar a operação?"));
     QCOMPARE(fx.requests("Confirmar"), sent + 2);
     QSqlQuery q(est::HostDatabase());
     QVERIFY(q.exec(QStringLiteral("SELECT QTTOTLANCTO FROM ITLANCESTQ WHERE CDFILIAL = '0002' AND "
@@ -463,9 +475,10 @@ void TestConfirmScreen::deleteNegativeStockRefused() {
     fx.dialogs().answerYes();
     click(f->sbtExcluir);
     EST_VERIFY_DIALOGS(fx.dialogs());
-    QCOMPARE(fx.dialogs().texts(DialogKind::Error),
-             QStringList{QStringLiteral("A confirmação da operação faria com que a posição de estoque de alguns "
-                                        "itens se tornasse irregular. Operação bloqueada.")});
+    QCOMPARE(
+        fx.dialogs().texts(DialogKind::Error),
+        QStringList{QStringLiteral("A confirmação da operação faria com que a posição de estoque de alguns "
+                                   "itens se tornasse irregular. Operação bloqueada.")});
     QVERIFY(fx.dialogs().texts(DialogKind::Alert).isEmpty());
     QVERIFY(f->sbtVisualizaErros->isEnabled());
     QCOMPARE(storedEntries(QStringLiteral("CDFILIAL = '0001' AND NRLANCESTQ = '0000000034'")), 1);
