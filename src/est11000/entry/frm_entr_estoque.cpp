@@ -468,11 +468,10 @@ void TfrmEntrEstoque::sbtImprimirClick() {
 void TfrmEntrEstoque::sbtVisualizaErrosClick() {
     if (!sbtVisualizaErros->isEnabled())
         return;
-    const bool entryErrors = entryHasErrors(cdsErrosLanc);
     const bool itemRows = cdsItensEst.active() && !cdsItensEst.isEmpty();
-    mnuErrosLanc->setEnabled(entryErrors);
-    mnuErrosItem->setEnabled(
-        itemRows && data.itemHasError(cdsItensEst.fieldByName(QStringLiteral("CDARVPROD")).asString()));
+    mnuErrosLanc->setEnabled(ResultErroLanc());
+    mnuErrosItem->setEnabled(itemRows &&
+                             ResultErroItem(cdsItensEst.fieldByName(QStringLiteral("CDARVPROD")).asString()));
     ptMenuErros = panMenu->mapToGlobal(sbtVisualizaErros->pos());
     pmnErros->Popup(ptMenuErros.x(), ptMenuErros.y() + 21);
 }

@@ -19,6 +19,7 @@
 // the form (Qt parent); datasets, data sources, queries and connections are
 // members.
 #include "records/entry_datasets.h"
+#include "server/remote_methods.h"
 #include "db/dialect_query.h"
 #include "net/net_connection.h"
 #include "suite/frm_padrao.h"
@@ -387,6 +388,18 @@ public:
     void dbgContaPagarKeyDown(int &key, Qt::KeyboardModifiers shift);
     // The branch lets installments be typed ("A") and the document value is known.
     bool installmentsTypable() const;
+    // ---- Confirmation, deletion and error results (confirm/*.cpp) ---------
+
+    void sbtConfirmarClick() override;
+    // The confirmation with the accepted codes ("0" or "#LIB00200_3#").
+    void Confirma(const QString &aceitos);
+    bool RetornouErro(const QString &aceitos) const;
+    QString ResultIrreg() const;
+    bool ResultErroLanc() const;
+    bool ResultErroItem(const QString &cdArvProd) const;
+    // The item grid's stock-status column back, when it is out.
+    void stockColumnBack();
+    void stockColumnOut();
 
     // ---- Commands with bodies elsewhere -----------------------------------
 
@@ -408,6 +421,11 @@ private:
     // Key table of OnMessage, for a key-down while this screen is active.
     void translateKey(est::KeyMessage &message, QWidget *focus);
     void jumpToNextParent(QWidget *from, bool forward);
+
+    // The answer of Confirmar read and settled (the request is kept for the
+    // repeat after the operator accepts irregular stock).
+    void confirmAnswer(rdmEntrEstoque::ConfirmarRequest &request, est::RemoteResult answer, const QString &aceitos);
+    void viewerButton(bool enabled);
 
     void buildCommandBar();
     void buildBranchPanel();

@@ -271,7 +271,8 @@ void TestHeaderCommands::deleteAsksThenChecksRelease() {
     QVERIFY2(fx.ready(), qPrintable(fx.error()));
     TfrmEntrEstoque *f = fx.screen();
     QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
-    QVERIFY(fx.showEntry(QStringLiteral("0000000001")));
+    // An entry no other case reads: Yes deletes it.
+    QVERIFY(fx.showEntry(QStringLiteral("0000000030")));
     const int checks = fx.requests("Verif_Liberacao");
     fx.dialogs().clear();
     fx.dialogs().answerNo();
@@ -287,7 +288,7 @@ void TestHeaderCommands::deleteAsksThenChecksRelease() {
     QApplication::processEvents();
     EST_VERIFY_DIALOGS(fx.dialogs());
     QCOMPARE(fx.requests("Verif_Liberacao"), checks + 1);
-    QCOMPARE(fx.requests("DelLanctoEst"), 0);
+    QCOMPARE(fx.requests("DelLanctoEst"), 1);
     QCOMPARE(f->cdsLanctoEst.state(), est::DataSetState::Browse);
 }
 

@@ -14,6 +14,7 @@ struct FaultProxy::Link {
     FrameReader fromClient;
     FrameReader fromServer;
     int misfits = 0; // answers still to rename
+    int losses = 0;  // answers still to lose
 };
 
 FaultProxy::FaultProxy(quint16 upstreamPort, QObject *parent) : QObject(parent), m_upstreamPort(upstreamPort) {
@@ -61,13 +62,16 @@ void FaultProxy::fromClient(Link *link) {
     QByteArray payload;
     while (link->fromClient.next(payload) == FrameReader::Status::Frame) {
         m_methods << QJsonDocument::fromJson(payload).object().value(QStringLiteral("method")).toString();
-        const Fault fault = m_faults.isEmpty() ? Fault::None : m_faults.takeFirst();
+        const bool aimed = m_onlyMethod.isEmpty() || m_methods.last() == m_onlyMethod;
+        const Fault fault = m_faults.isEmpty() || !aimed ? Fault::None : m_faults.takeFirst();
         if (fault == Fault::Drop) {
             drop(link);
             return;
         }
         if (fault == Fault::Misfit)
             ++link->misfits;
+        if (fault == Fault::LoseAnswer)
+            ++link->losses;
         if (link->server)
             link->server->write(frame(payload));
     }
@@ -79,6 +83,10 @@ void FaultProxy::fromServer(Link *link) {
     link->fromServer.append(link->server->readAll());
     QByteArray payload;
     while (link->fromServer.next(payload) == FrameReader::Status::Frame) {
+        if (link->losses > 0) {
+            drop(link);
+            return;
+        }
         if (link->misfits > 0) {
             --link->misfits;
             const qsizetype at = payload.indexOf("\"CDFILIAL\"");

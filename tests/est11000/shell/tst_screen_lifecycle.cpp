@@ -287,7 +287,8 @@ void TestScreenLifecycle::composition() {
     QCOMPARE(f->msgPadrao.Msg(QStringLiteral("param_filial")), QStringLiteral("Recebendo parametrização da filial..."));
 }
 
-// The viewer opens modally over the screen's error rows, one line per row.
+// The viewer opens modally over the screen's error rows and lists the texts
+// of the item's errors: one by its product code, one by its stock product.
 void TestScreenLifecycle::errorViewerListsTheRows() {
     ScreenHost host;
     QVERIFY2(host.isReady(), qPrintable(host.errorString()));
@@ -297,8 +298,8 @@ void TestScreenLifecycle::errorViewerListsTheRows() {
     rows.fields = {{QStringLiteral("CDERRO"), est::FieldKind::String, 20},
                    {QStringLiteral("CDOBJETO"), est::FieldKind::String, 200},
                    {QStringLiteral("CDOBJETO2"), est::FieldKind::String, 200}};
-    rows.rows = {{QStringLiteral("EST11000_2"), QStringLiteral("010101"), QVariant()},
-                 {QStringLiteral("LIB00200_3"), QStringLiteral("0001"), QStringLiteral("010102")}};
+    rows.rows = {{QStringLiteral("EST11000_2"), QStringLiteral("010101"), QStringLiteral("1011")},
+                 {QStringLiteral("LIB00200_3"), QStringLiteral("0001"), QStringLiteral("010101")}};
     f->cdsErrosLanc.setData(rows);
 
     QStringList shown;
@@ -314,7 +315,9 @@ void TestScreenLifecycle::errorViewerListsTheRows() {
     });
     CriaVisualizaErros(QStringLiteral("I"), QStringLiteral("1011"), QStringLiteral("1011"));
     QVERIFY(created);
-    QCOMPARE(shown, (QStringList{"EST11000_2 - 010101", "LIB00200_3 - 0001 - 010102"}));
+    QCOMPARE(shown, (QStringList{"O produto encontra-se inativo para a filial.",
+                                 "A confirmação da operação fará com que a posição de estoque deste produto se "
+                                 "torne irregular."}));
     QCOMPARE(stTipoErro, QStringLiteral("I"));
     QCOMPARE(stCdProduto, QStringLiteral("1011"));
     QVERIFY(!boIdCriado);

@@ -1,15 +1,19 @@
-#include "shell/error_viewer.h"
+#include "confirm/frm_visualiza_erros.h"
 
 #include "data/client_dataset.h"
 #include "entry/frm_entr_estoque.h"
+#include "records/confirm_rules.h"
+#include "records/lookup_sql.h"
 #include "shell/catalogues.h"
 #include "shell/module_entry.h"
 #include "shell/module_state.h"
+#include "suite/host_state.h"
 #include "vcl/choice_controls.h"
 #include "vcl/event_guard.h"
 #include "vcl/panels.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QVBoxLayout>
 
@@ -31,7 +35,8 @@ TfrmVisualizaErros::TfrmVisualizaErros(est::ClientDataSet &errors, QWidget *pare
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(Panel1);
-    resize(480, 220);
+    resize(520, 220);
+    qryProduto = lookupQuery(lookup::qryProduto_ErrorViewer, est::HostDatabase());
 }
 
 bool TfrmVisualizaErros::event(QEvent *e) {
@@ -40,22 +45,32 @@ bool TfrmVisualizaErros::event(QEvent *e) {
     return QDialog::event(e);
 }
 
+void TfrmVisualizaErros::closeEvent(QCloseEvent *e) {
+    boIdCriado = false;
+    QDialog::closeEvent(e);
+}
+
+QString TfrmVisualizaErros::stockDescription() {
+    // Without a connection there is no stock product to name.
+    if (!qryProduto.database().isOpen())
+        return QString();
+    qryProduto.close();
+    qryProduto.setParam(QStringLiteral("P_CDPRODUTO"), stCdProduto);
+    qryProduto.open();
+    return qryProduto.isEmpty() ? QString() : qryProduto.asString(QStringLiteral("DSPRODUTO"));
+}
+
 void TfrmVisualizaErros::FormActivate() {
+    const bool entry = stTipoErro == QLatin1String("L");
+    // One product, so one look-up serves every row.
+    const QString description = entry ? QString() : stockDescription();
     QStringList lines;
-    if (m_errors.active()) {
-        const est::Field *code = m_errors.findField(QStringLiteral("CDERRO"));
-        const est::Field *object = m_errors.findField(QStringLiteral("CDOBJETO"));
-        const est::Field *object2 = m_errors.findField(QStringLiteral("CDOBJETO2"));
-        for (int row = 0; row < m_errors.recordCount(); ++row) {
-            QStringList parts;
-            for (const est::Field *f : {code, object, object2})
-                if (f) {
-                    const QString text = m_errors.valueAt(row, f->index()).toString().trimmed();
-                    if (!text.isEmpty())
-                        parts << text;
-                }
-            lines << parts.join(QStringLiteral(" - "));
-        }
+    for (const QString &key : errorViewerKeys(m_errors, stTipoErro, stCdProdMovi, stCdProduto, description)) {
+        QString text = msgPadrao.Msg(key);
+        // The place errors name the product they concern.
+        if (text.contains(QLatin1String("%s")))
+            text.replace(QLatin1String("%s"), stCdProduto);
+        lines << text;
     }
     lsbErros->setItems(lines);
 }

@@ -1,8 +1,9 @@
 #pragma once
-// TfrmVisualizaErros, the error viewer "Visualização dos Erros": a modal
-// list of the maintenance screen's error rows (cdsErrosLanc), one line per
-// row with its code and the objects it names. Created for each opening and
-// destroyed when closed.
+// TfrmVisualizaErros, the error viewer "Visualização dos Erros": a modal list
+// of the texts of the maintenance screen's error rows (cdsErrosLanc), for the
+// entry ("L") or for one item. Created for each opening, destroyed when
+// closed; the list is rebuilt on every activation.
+#include "db/dialect_query.h"
 #include "suite/messages.h"
 
 #include <QDialog>
@@ -22,14 +23,18 @@ public:
     est::Panel *Panel1 = nullptr;
     est::ListBox *lsbErros = nullptr;
     est::TMessages msgPadrao;
+    est::DialectQuery qryProduto; // P_CDPRODUTO = internal code
 
-    // Lists the error rows again (on every activation).
+    // Lists the error rows of stTipoErro, stCdProdMovi and stCdProduto.
     void FormActivate();
 
 protected:
     bool event(QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
 
 private:
+    QString stockDescription();
+
     est::ClientDataSet &m_errors;
 };
 
