@@ -4,7 +4,9 @@
 
 namespace est {
 
-qint64 toCents(double amount) { return std::llround(amount * 100.0); }
+qint64 toCents(double amount) {
+    return std::llround(amount * 100.0);
+}
 
 QList<qint64> splitCents(double amount, const QList<double> &sharesPercent) {
     // Beyond what whole cents can count, there is nothing sound to propose.
@@ -22,7 +24,8 @@ QList<qint64> splitCents(double amount, const QList<double> &sharesPercent) {
     QList<qint64> parts;
     qint64 given = 0;
     for (qsizetype i = 0; i < shares.size(); ++i) {
-        const qint64 part = i + 1 < shares.size() ? qint64(__int128(cents) * shares[i] / totalShare) : cents - given;
+        const qint64 part =
+            i + 1 < shares.size() ? qint64(__int128(cents) * shares[i] / totalShare) : cents - given;
         given += part;
         parts << part;
     }

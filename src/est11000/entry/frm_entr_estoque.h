@@ -379,7 +379,6 @@ public:
     void cdsContaPagarBeforeDelete();
     void cdsContaPagarAfterDelete();
     void cdsContaPagarAfterScroll();
-    void cdsContaPagarIDSTATPAGGetText(est::Field &field, QString &text);
     void cdsContaPagarDTORIGVENPAGSetText(est::Field &field, const QString &text);
     void dtsContaPagarStateChange();
     void dbgContaPagarColEnter();

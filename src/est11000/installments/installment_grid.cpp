@@ -22,7 +22,9 @@ void TfrmEntrEstoque::wireInstallmentGrid() {
     dbgContaPagar->OnColEnter = [this] { dbgContaPagarColEnter(); };
     dbgContaPagar->OnColExit = [this] { dbgContaPagarColExit(); };
     dbgContaPagar->OnKeyPress = [this](QChar &key) { dbgContaPagarKeyPress(key); };
-    dbgContaPagar->OnKeyDown = [this](int &key, Qt::KeyboardModifiers shift) { dbgContaPagarKeyDown(key, shift); };
+    dbgContaPagar->OnKeyDown = [this](int &key, Qt::KeyboardModifiers shift) {
+        dbgContaPagarKeyDown(key, shift);
+    };
 }
 
 bool TfrmEntrEstoque::installmentsTypable() const {
@@ -32,7 +34,8 @@ bool TfrmEntrEstoque::installmentsTypable() const {
 }
 
 void TfrmEntrEstoque::openInstallmentPage() {
-    tshVencimento->setEnabled(tshFormulario->isEnabled() && stockParam(*this, "IDTRATAVENC") != QLatin1String("N"));
+    tshVencimento->setEnabled(tshFormulario->isEnabled() &&
+                              stockParam(*this, "IDTRATAVENC") != QLatin1String("N"));
     mnuVenc->setEnabled(tshVencimento->isEnabled());
 }
 

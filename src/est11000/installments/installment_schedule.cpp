@@ -4,7 +4,6 @@
 // installment dataset's state and moves do to the screen.
 #include "entry/browse_conditions.h"
 #include "entry/frm_entr_estoque.h"
-#include "records/entry_calc_fields.h"
 #include "records/entry_totals.h"
 #include "records/header_rules.h"
 #include "records/installment_rules.h"
@@ -27,9 +26,13 @@ namespace est11000 {
 
 namespace {
 
-est::Field &fieldOf(est::ClientDataSet &ds, const char *name) { return ds.fieldByName(QLatin1String(name)); }
+est::Field &fieldOf(est::ClientDataSet &ds, const char *name) {
+    return ds.fieldByName(QLatin1String(name));
+}
 
-QString sequenceText(qint64 n) { return est::Ajusta(QString::number(n), 2); }
+QString sequenceText(qint64 n) {
+    return est::Ajusta(QString::number(n), 2);
+}
 
 } // namespace
 
@@ -41,9 +44,6 @@ void TfrmEntrEstoque::wireInstallmentHandlers() {
     cdsContaPagar.beforeDelete = [this](est::ClientDataSet &) { cdsContaPagarBeforeDelete(); };
     cdsContaPagar.afterDelete = [this](est::ClientDataSet &) { cdsContaPagarAfterDelete(); };
     cdsContaPagar.afterScroll = [this](est::ClientDataSet &) { cdsContaPagarAfterScroll(); };
-    fieldOf(cdsContaPagar, "IDSTATPAG").onGetText = [this](est::Field &f, QString &text, bool) {
-        cdsContaPagarIDSTATPAGGetText(f, text);
-    };
     fieldOf(cdsContaPagar, "DTORIGVENPAG").onSetText = [this](est::Field &f, const QString &text) {
         cdsContaPagarDTORIGVENPAGSetText(f, text);
     };
@@ -119,8 +119,7 @@ void TfrmEntrEstoque::installmentServerCopyCheck() {
                                      fieldOf(cdsLanctoEst, "NRLANCESTQ").asString()),
         true, 0));
     // A new entry has no copy on the server yet: nothing blocks it.
-    if (cdsVerLanctoEst.isEmpty() ||
-        fieldOf(cdsVerLanctoEst, "IDBLOQUEADO").asString() != QLatin1String("S"))
+    if (cdsVerLanctoEst.isEmpty() || fieldOf(cdsVerLanctoEst, "IDBLOQUEADO").asString() != QLatin1String("S"))
         return;
     const QString key = statusBlockKey(QStringLiteral("S"), fieldOf(cdsVerLanctoEst, "IDSTATUS").asString());
     est::MensErroAbort(msgPadrao.Msg(key, {fieldOf(cdsVerLanctoEst, "NRLANCTONF").asString()}));
@@ -136,7 +135,8 @@ void TfrmEntrEstoque::cdsContaPagarBeforeInsert() {
 }
 
 void TfrmEntrEstoque::cdsContaPagarNewRecord() {
-    if (QApplication::focusWidget() != dbgContaPagar && !dbgContaPagar->isAncestorOf(QApplication::focusWidget()))
+    if (QApplication::focusWidget() != dbgContaPagar &&
+        !dbgContaPagar->isAncestorOf(QApplication::focusWidget()))
         return;
     fieldOf(cdsContaPagar, "CDFILIAL").setAsString(fieldOf(cdsLanctoEst, "CDFILIAL").asString());
     fieldOf(cdsContaPagar, "NRLANCTONF").setAsString(fieldOf(cdsLanctoEst, "NRLANCTONF").asString());
@@ -146,7 +146,9 @@ void TfrmEntrEstoque::cdsContaPagarNewRecord() {
     dbgContaPagar->setSelectedField(QStringLiteral("QTDIASVENPAG"));
 }
 
-void TfrmEntrEstoque::cdsContaPagarBeforeEdit() { installmentServerCopyCheck(); }
+void TfrmEntrEstoque::cdsContaPagarBeforeEdit() {
+    installmentServerCopyCheck();
+}
 
 void TfrmEntrEstoque::cdsContaPagarBeforePost() {
     // 1.
@@ -190,15 +192,6 @@ void TfrmEntrEstoque::cdsContaPagarAfterScroll() {
     mnuExcluir->setEnabled(may);
     if (pgcPadrao->activePage() == tshVencimento)
         tshFormulario->setEnabled(!sbtCancelar->isEnabled());
-}
-
-void TfrmEntrEstoque::cdsContaPagarIDSTATPAGGetText(est::Field &field, QString &text) {
-    text.clear();
-    if (pgcPadrao->activePage() != tshVencimento || field.asString().isEmpty())
-        return;
-    const QString key = installmentStatusKey(field.asString(), fieldOf(cdsContaPagar, "NRLANBOLPAG").asString());
-    if (!key.isEmpty())
-        text = msgPadrao.Msg(key);
 }
 
 void TfrmEntrEstoque::cdsContaPagarDTORIGVENPAGSetText(est::Field &field, const QString &text) {

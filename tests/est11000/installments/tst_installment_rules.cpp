@@ -13,7 +13,9 @@ using Cents = QList<qint64>;
 using Shares = QList<double>;
 
 namespace {
-QDateTime day(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0)); }
+QDateTime day(int y, int m, int d) {
+    return QDateTime(QDate(y, m, d), QTime(0, 0));
+}
 } // namespace
 
 class TestInstallmentRules : public QObject {
@@ -38,9 +40,8 @@ void TestInstallmentRules::splitCents_data() {
     QTest::newRow("odd cent in two") << 100.01 << Shares{50, 50} << Cents{5000, 5001};
     QTest::newRow("one cent in three") << 0.01 << Shares{33.33, 33.33, 33.34} << Cents{0, 0, 1};
     QTest::newRow("tiny value in one") << 0.01 << Shares{100} << Cents{1};
-    QTest::newRow("large value in three")
-        << 9876543210987.65 << Shares{33.33, 33.33, 33.34}
-        << Cents{329185185222218, 329185185222218, 329283950654329};
+    QTest::newRow("large value in three") << 9876543210987.65 << Shares{33.33, 33.33, 33.34}
+                                          << Cents{329185185222218, 329185185222218, 329283950654329};
     QTest::newRow("many decimals typed") << 1234.56789 << Shares{50, 50} << Cents{61728, 61729};
     QTest::newRow("half a cent rounds up") << 0.125 << Shares{100} << Cents{13};
     QTest::newRow("zero value") << 0.0 << Shares{100} << Cents{};
@@ -119,8 +120,7 @@ void TestInstallmentRules::scheduleAnswer_data() {
         << QByteArray(R"([[30,60],["2026-12-31T00:00:00.000"],[50.0,50.0]])") << 1;
     QTest::newRow("not an array") << QByteArray(R"({"fields":[],"rows":[]})") << -1;
     QTest::newRow("two rows only") << QByteArray("[[30],[1.0]]") << -1;
-    QTest::newRow("a value as text")
-        << QByteArray(R"([[30],["2026-12-31T00:00:00.000"],["50,00"]])") << -1;
+    QTest::newRow("a value as text") << QByteArray(R"([[30],["2026-12-31T00:00:00.000"],["50,00"]])") << -1;
     QTest::newRow("not a date") << QByteArray(R"([[30],["amanhã"],[50.0]])") << -1;
     QTest::newRow("not JSON") << QByteArray("[[30") << -1;
 }

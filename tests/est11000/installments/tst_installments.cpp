@@ -35,7 +35,9 @@ void retype(QWidget *edit, const QString &text) {
     QApplication::processEvents();
 }
 
-est::Field &field(est::ClientDataSet &ds, const char *name) { return ds.fieldByName(QLatin1String(name)); }
+est::Field &field(est::ClientDataSet &ds, const char *name) {
+    return ds.fieldByName(QLatin1String(name));
+}
 
 // A new entry of branch 0001 (processing day @0, installments "A") from the
 // supplier with this registration and the document value typed.
@@ -47,7 +49,8 @@ bool newEntry(BrowseFixture &fx, const QString &registration, const QString &val
     retype(f->dbeInscForn, registration);
     if (!value.isEmpty())
         retype(f->dbeValorDoc, value);
-    return f->cdsLanctoEst.state() == est::DataSetState::Insert && fx.dialogs().texts(DialogKind::Error).isEmpty();
+    return f->cdsLanctoEst.state() == est::DataSetState::Insert &&
+           fx.dialogs().texts(DialogKind::Error).isEmpty();
 }
 
 // The installment page by its menu item (a new entry's tab stays disabled
@@ -157,20 +160,36 @@ void TestInstallments::proposalOnTheWire_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<Days>("days");
     QTest::addColumn<Values>("values");
-    QTest::newRow("form 01 at sight") << "F00003" << "F" << "" << 10.0 << Days{0} << Values{10.0};
+    QTest::newRow("form 01 at sight") << "F00003"
+                                      << "F"
+                                      << "" << 10.0 << Days{0} << Values{10.0};
     QTest::newRow("form 02, 100.00 in three")
-        << "F00001" << "F" << "" << 100.0 << Days{30, 60, 90} << Values{33.33, 33.33, 33.34};
-    QTest::newRow("form 03 in 28 days") << "F00002" << "F" << "" << 59.9 << Days{28} << Values{59.9};
-    QTest::newRow("form 04, many decimals")
-        << "F00005" << "F" << "" << 1234.56789 << Days{30, 60} << Values{617.28, 617.29};
+        << "F00001"
+        << "F"
+        << "" << 100.0 << Days{30, 60, 90} << Values{33.33, 33.33, 33.34};
+    QTest::newRow("form 03 in 28 days") << "F00002"
+                                        << "F"
+                                        << "" << 59.9 << Days{28} << Values{59.9};
+    QTest::newRow("form 04, many decimals") << "F00005"
+                                            << "F"
+                                            << "" << 1234.56789 << Days{30, 60} << Values{617.28, 617.29};
     QTest::newRow("tiny value: the last takes the cent")
-        << "F00001" << "F" << "" << 0.01 << Days{30, 60, 90} << Values{0.0, 0.0, 0.01};
-    QTest::newRow("large value")
-        << "F00006" << "F" << "" << 9876543210987.65 << Days{30, 60, 90}
-        << Values{3291851852222.18, 3291851852222.18, 3292839506543.29};
-    QTest::newRow("customer's form") << "" << "C" << "C00003" << 80.0 << Days{28} << Values{80.0};
-    QTest::newRow("supplier without a form") << "F00004" << "F" << "" << 100.0 << Days{} << Values{};
-    QTest::newRow("zero value") << "F00001" << "F" << "" << 0.0 << Days{} << Values{};
+        << "F00001"
+        << "F"
+        << "" << 0.01 << Days{30, 60, 90} << Values{0.0, 0.0, 0.01};
+    QTest::newRow("large value") << "F00006"
+                                 << "F"
+                                 << "" << 9876543210987.65 << Days{30, 60, 90}
+                                 << Values{3291851852222.18, 3291851852222.18, 3292839506543.29};
+    QTest::newRow("customer's form") << ""
+                                     << "C"
+                                     << "C00003" << 80.0 << Days{28} << Values{80.0};
+    QTest::newRow("supplier without a form") << "F00004"
+                                             << "F"
+                                             << "" << 100.0 << Days{} << Values{};
+    QTest::newRow("zero value") << "F00001"
+                                << "F"
+                                << "" << 0.0 << Days{} << Values{};
 }
 
 void TestInstallments::proposalOnTheWire() {
@@ -184,7 +203,7 @@ void TestInstallments::proposalOnTheWire() {
     QVERIFY2(fx.ready(), qPrintable(fx.error()));
     const QDateTime issue = demoDay(0);
     const est::RemoteResult r = rdmEntrEstoque::CriaVencimentos(fx.screen()->netEntrEstoque, supplier, value,
-                                                               issue, demoDay(2), kind, customer);
+                                                                issue, demoDay(2), kind, customer);
     const QJsonArray a = r.toJson().toArray();
     QCOMPARE(a.size(), 3);
     Days gotDays;
@@ -207,10 +226,14 @@ void TestInstallments::proposalPerPaymentForm_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<Days>("days");
     QTest::addColumn<Values>("values");
-    QTest::newRow("30/60/90") << "45873291000160" << "100,00" << Days{30, 60, 90} << Values{33.33, 33.33, 33.34};
-    QTest::newRow("28 days") << "61304577000181" << "250,10" << Days{28} << Values{250.10};
-    QTest::newRow("30/60") << "88230146000174" << "0,03" << Days{30, 60} << Values{0.01, 0.02};
-    QTest::newRow("no payment form") << "38917452060" << "100,00" << Days{} << Values{};
+    QTest::newRow("30/60/90") << "45873291000160"
+                              << "100,00" << Days{30, 60, 90} << Values{33.33, 33.33, 33.34};
+    QTest::newRow("28 days") << "61304577000181"
+                             << "250,10" << Days{28} << Values{250.10};
+    QTest::newRow("30/60") << "88230146000174"
+                           << "0,03" << Days{30, 60} << Values{0.01, 0.02};
+    QTest::newRow("no payment form") << "38917452060"
+                                     << "100,00" << Days{} << Values{};
 }
 
 void TestInstallments::proposalPerPaymentForm() {
@@ -374,12 +397,15 @@ void TestInstallments::daysAndDueDate_data() {
     QTest::addColumn<QString>("days");
     QTest::addColumn<QString>("error");
     QTest::addColumn<int>("dueOffset"); // from the base date; -1: unchanged
-    QTest::newRow("30 days from the issue date") << true << "30" << "" << 30;
-    QTest::newRow("0 days") << true << "0" << "" << 0;
-    QTest::newRow("entry date without issue date") << false << "30" << "" << 30;
+    QTest::newRow("30 days from the issue date") << true << "30"
+                                                 << "" << 30;
+    QTest::newRow("0 days") << true << "0"
+                            << "" << 0;
+    QTest::newRow("entry date without issue date") << false << "30"
+                                                   << "" << 30;
     QTest::newRow("negative, refused by the field")
-        << true << "-5" << "-5 não é um valor válido para o campo 'Nº de Dias'. O intervalo permitido é de 0 a 1000"
-        << -1;
+        << true << "-5"
+        << "-5 não é um valor válido para o campo 'Nº de Dias'. O intervalo permitido é de 0 a 1000" << -1;
     QTest::newRow("over 1000")
         << true << "1001"
         << "1001 não é um valor válido para o campo 'Nº de Dias'. O intervalo permitido é de 0 a 1000" << -1;
@@ -553,8 +579,8 @@ void TestInstallments::blockedServerCopyRefuses() {
     QVERIFY(fx.showEntry(QStringLiteral("0000000004")));
     fx.clickPage(f->tshVencimento);
     QTest::mouseClick(f->dbgContaPagar->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
-    QVERIFY(execSql(QStringLiteral(
-        "UPDATE LANCESTQ SET IDBLOQUEADO = 'S', IDSTATUS = 'A' WHERE CDFILIAL = '0001' AND NRLANCESTQ = '0000000004'")));
+    QVERIFY(execSql(QStringLiteral("UPDATE LANCESTQ SET IDBLOQUEADO = 'S', IDSTATUS = 'A' WHERE CDFILIAL = "
+                                   "'0001' AND NRLANCESTQ = '0000000004'")));
     const auto restore = qScopeGuard([] {
         execSql(QStringLiteral("UPDATE LANCESTQ SET IDBLOQUEADO = 'N', IDSTATUS = NULL"
                                " WHERE CDFILIAL = '0001' AND NRLANCESTQ = '0000000004'"));
@@ -587,11 +613,13 @@ void TestInstallments::statusWords() {
     QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
     QVERIFY(fx.showEntry(QStringLiteral("0000000003")));
     fx.clickPage(f->tshVencimento);
-    QCOMPARE(est::GridText(*f->dbgContaPagar, QStringLiteral("IDSTATPAG"), false), QStringLiteral("Liberado"));
+    QCOMPARE(est::GridText(*f->dbgContaPagar, QStringLiteral("IDSTATPAG"), false),
+             QStringLiteral("Liberado"));
     QVERIFY(fx.showEntry(QStringLiteral("0000000002")));
     QCOMPARE(est::GridText(*f->dbgContaPagar, QStringLiteral("IDSTATPAG"), false), QStringLiteral("Baixado"));
     f->cdsContaPagar.last();
-    QCOMPARE(est::GridText(*f->dbgContaPagar, QStringLiteral("IDSTATPAG"), false), QStringLiteral("Em Aberto"));
+    QCOMPARE(est::GridText(*f->dbgContaPagar, QStringLiteral("IDSTATPAG"), false),
+             QStringLiteral("Em Aberto"));
     fx.clickPage(f->tshFormulario);
     QCOMPARE(field(f->cdsContaPagar, "IDSTATPAG").displayText(), QString());
 }
