@@ -304,8 +304,10 @@ QJsonObject deltaToJson(const Delta &d) {
 Delta deltaFromJson(const QJsonObject &o) {
     Delta d;
     d.fields = fieldsFromJson(o.value(QStringLiteral("fields")));
+    // A packet of rows sent where a change log belongs would read as "no
+    // changes" and drop the client's edits: the list must be there.
     const QJsonValue changes = o.value(QStringLiteral("changes"));
-    if (!changes.isUndefined() && !changes.isNull()) {
+    {
         if (!changes.isArray())
             badValue(QStringLiteral("lista de alterações esperada"));
         for (const QJsonValue &cv : changes.toArray()) {
