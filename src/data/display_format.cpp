@@ -4,6 +4,7 @@
 #include "messages.h"
 #include "packet_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -184,6 +185,33 @@ QString formatFloat(double value, const QString &displayFormat) {
             return applySection(parseSection(sections[2]), 0, false);
     }
     return applySection(first, a, negative);
+}
+
+QString widestDisplayText(const FieldSpec &spec) {
+    const bool integer = spec.kind == FieldKind::Integer;
+    if (spec.kind == FieldKind::DateTime) {
+        // Two-digit day, month, hours, minutes and seconds: the widest of each.
+        const QDateTime sample(QDate(2088, 12, 28), QTime(23, 58, 58));
+        return spec.displayFormat.isEmpty() ? dateTimeToText(sample)
+                                            : sample.toString(classicToQtDateFormat(spec.displayFormat));
+    }
+    if (!integer && spec.kind != FieldKind::Float)
+        return {};
+    // Without a format a float shows as its edit text; two decimals stand for it.
+    const QString format =
+        !spec.displayFormat.isEmpty() ? spec.displayFormat : integer ? QStringLiteral("0") : QStringLiteral("0.00");
+    const int decimals = integer ? 0 : parseSection(splitSections(format).first()).maxDec;
+    int digits = 9;
+    if (spec.maxValue || spec.minValue) {
+        const double widest = std::max(std::fabs(spec.maxValue.value_or(0)), std::fabs(spec.minValue.value_or(0)));
+        digits = widest < 1 ? 1 : int(std::floor(std::log10(widest))) + 1;
+    } else if (spec.precision > decimals) {
+        digits = spec.precision - decimals;
+    }
+    digits = std::clamp(digits, 1, 15);
+    const double a = std::pow(10.0, digits) - std::pow(10.0, -decimals);
+    const bool negative = !spec.minValue || *spec.minValue < 0;
+    return formatFloat(negative ? -a : a, format);
 }
 
 QString floatToText(double value) {

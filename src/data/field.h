@@ -121,5 +121,10 @@ QString dateTimeToText(const QDateTime &d);
 QDateTime textToDateTime(const QString &text);
 // A classic date display format ("dd/mm/yyyy hh:nn") in QDateTime::toString terms.
 QString classicToQtDateFormat(const QString &format);
+// The widest display text of a numeric or date field: every digit its
+// format can show for the field's range (nine whole digits when no range or
+// precision says), the sign when it may be negative, a full date and time.
+// Empty for strings and booleans, whose width is their size.
+QString widestDisplayText(const FieldSpec &spec);
 
 } // namespace est

@@ -13,8 +13,9 @@
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
+    // No display name: the window system would append it to every dialog's
+    // title, where it only crowds the caption out. The main window has its own.
     QApplication::setApplicationName(QStringLiteral("est-host"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Suíte EST"));
     // The Qt dialogs, with the event guard's errors routed to them.
     est::setDialogs(nullptr);
 

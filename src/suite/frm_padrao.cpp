@@ -8,6 +8,7 @@
 #include "vcl/db_navigator.h"
 #include "vcl/db_text.h"
 #include "vcl/colors.h"
+#include "vcl/command_glyphs.h"
 #include "vcl/event_guard.h"
 #include "vcl/flat_button.h"
 #include "vcl/focus_manager.h"
@@ -30,12 +31,12 @@
 namespace est {
 
 namespace {
-FlatButton *commandButton(QWidget *parent, const char *name, const QString &hint, QStyle::StandardPixmap icon) {
+FlatButton *commandButton(QWidget *parent, const char *name, const QString &hint, CommandGlyph glyph) {
     auto *b = new FlatButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setCaption(hint);
     b->setHint(hint);
-    b->setGlyph(parent->style()->standardIcon(icon));
+    b->setGlyph(commandGlyph(glyph));
     b->setIconSize(QSize(24, 24));
     return b;
 }
@@ -92,17 +93,17 @@ void TfrmPadrao::build() {
     m_commands = new QHBoxLayout(panMenu);
     m_commands->setContentsMargins(4, 2, 8, 2);
     m_commands->setSpacing(1);
-    sbtConfirmar = commandButton(panMenu, "sbtConfirmar", QStringLiteral("Confirmar"), QStyle::SP_DialogApplyButton);
-    sbtCancelar = commandButton(panMenu, "sbtCancelar", QStringLiteral("Cancelar"), QStyle::SP_DialogCancelButton);
-    sbtIncluir = commandButton(panMenu, "sbtIncluir", QStringLiteral("Incluir"), QStyle::SP_FileIcon);
-    sbtAlterar = commandButton(panMenu, "sbtAlterar", QStringLiteral("Alterar"), QStyle::SP_FileDialogDetailedView);
-    sbtExcluir = commandButton(panMenu, "sbtExcluir", QStringLiteral("Excluir"), QStyle::SP_TrashIcon);
-    sbtProcurar = commandButton(panMenu, "sbtProcurar", QStringLiteral("Procurar"), QStyle::SP_FileDialogContentsView);
-    sbtVerificar = commandButton(panMenu, "sbtVerificar", QStringLiteral("Verificar"), QStyle::SP_BrowserReload);
-    sbtOrdenar = commandButton(panMenu, "sbtOrdenar", QStringLiteral("Ordenar"), QStyle::SP_ArrowDown);
-    sbtAjuda = commandButton(panMenu, "sbtAjuda", QStringLiteral("Ajuda"), QStyle::SP_DialogHelpButton);
-    sbtImprimir = commandButton(panMenu, "sbtImprimir", QStringLiteral("Imprimir"), QStyle::SP_DriveFDIcon);
-    sbtFechar = commandButton(panMenu, "sbtFechar", QStringLiteral("Fechar"), QStyle::SP_DialogCloseButton);
+    sbtConfirmar = commandButton(panMenu, "sbtConfirmar", QStringLiteral("Confirmar"), CommandGlyph::Confirm);
+    sbtCancelar = commandButton(panMenu, "sbtCancelar", QStringLiteral("Cancelar"), CommandGlyph::Cancel);
+    sbtIncluir = commandButton(panMenu, "sbtIncluir", QStringLiteral("Incluir"), CommandGlyph::Insert);
+    sbtAlterar = commandButton(panMenu, "sbtAlterar", QStringLiteral("Alterar"), CommandGlyph::Alter);
+    sbtExcluir = commandButton(panMenu, "sbtExcluir", QStringLiteral("Excluir"), CommandGlyph::Delete);
+    sbtProcurar = commandButton(panMenu, "sbtProcurar", QStringLiteral("Procurar"), CommandGlyph::Search);
+    sbtVerificar = commandButton(panMenu, "sbtVerificar", QStringLiteral("Verificar"), CommandGlyph::Verify);
+    sbtOrdenar = commandButton(panMenu, "sbtOrdenar", QStringLiteral("Ordenar"), CommandGlyph::Sort);
+    sbtAjuda = commandButton(panMenu, "sbtAjuda", QStringLiteral("Ajuda"), CommandGlyph::Help);
+    sbtImprimir = commandButton(panMenu, "sbtImprimir", QStringLiteral("Imprimir"), CommandGlyph::Print);
+    sbtFechar = commandButton(panMenu, "sbtFechar", QStringLiteral("Fechar"), CommandGlyph::Close);
     for (FlatButton *b : {sbtConfirmar, sbtCancelar, sbtIncluir, sbtAlterar, sbtExcluir, sbtProcurar, sbtVerificar,
                           sbtOrdenar, sbtAjuda, sbtImprimir, sbtFechar})
         m_commands->addWidget(b);

@@ -2,10 +2,12 @@
 
 #include "suite/busy_animation.h"
 #include "suite/dialogs_buttons.h"
+#include "suite/host_state.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGridLayout>
+#include <QMdiArea>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -29,9 +31,13 @@ QMessageBox::Icon iconOf(MsgDlgType type) {
     return QMessageBox::NoIcon;
 }
 
+// The caption alone: a custom dialog takes the main window's title.
 QString titleOf(MsgDlgType type) {
     const QString t = dialogTitle(type);
-    return t.isEmpty() ? QApplication::applicationDisplayName() : t;
+    if (!t.isEmpty())
+        return t;
+    const QMdiArea *area = HostMdiArea();
+    return area ? area->window()->windowTitle() : QApplication::applicationName();
 }
 
 QWidget *dialogParent() {

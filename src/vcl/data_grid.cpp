@@ -6,6 +6,7 @@
 #include "vcl/event_guard.h"
 #include "vcl/focus_manager.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QBitmap>
 #include <QHeaderView>
@@ -196,7 +197,9 @@ void DataGrid::applyColumnLayout() {
         int w = c.width();
         if (w <= 0) {
             int chars = 10;
+            int widest = 0; // what the field's format can show, measured
             if (Field *f = c.field()) {
+                widest = fm.horizontalAdvance(widestDisplayText(f->spec()));
                 const FieldSpec &s = f->spec();
                 if (s.displayWidth > 0)
                     chars = s.displayWidth;
@@ -208,7 +211,8 @@ void DataGrid::applyColumnLayout() {
                     chars = 3;
             }
             chars = qBound(2, chars, 40);
-            w = qMax(fm.averageCharWidth() * chars + 8, fm.horizontalAdvance(c.titleCaption()) + 12);
+            // The cell draws its text 2 pixels in from each side.
+            w = std::max({fm.averageCharWidth() * chars + 8, widest + 10, fm.horizontalAdvance(c.titleCaption()) + 12});
         }
         setColumnWidth(i, w);
     }

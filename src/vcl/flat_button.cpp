@@ -1,5 +1,6 @@
 #include "vcl/flat_button.h"
 
+#include "vcl/command_glyphs.h"
 #include "vcl/event_guard.h"
 
 namespace est {
@@ -26,7 +27,9 @@ void FlatButton::setHint(const QString &hint) {
 }
 
 void FlatButton::setGlyph(const QIcon &icon) {
-    setIcon(icon);
+    // Qt's own disabled form of a glyph can look nearly enabled: a disabled
+    // command must plainly show that it is.
+    setIcon(withGreyedDisabled(icon, QSize(24, 24)));
     updateLook();
 }
 

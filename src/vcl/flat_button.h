@@ -5,7 +5,8 @@
 //
 // The personalisation flag: a personalised command shows its caption beside
 // its glyph; otherwise the bar shows the glyph alone (the caption is the
-// hint when no hint is set).
+// hint when no hint is set). A disabled button shows its glyph greyed and
+// faded (command_glyphs.h).
 #include "vcl/control.h"
 
 #include <QToolButton>

@@ -18,7 +18,51 @@ private slots:
     void maskedTextToValue();
     void qtInputMask_data();
     void qtInputMask();
+    void widestDisplayText_data();
+    void widestDisplayText();
 };
+
+// What a column must be wide enough for, by kind, format and range.
+void TestFieldText::widestDisplayText_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<double>("min"); // NaN: no range
+    QTest::addColumn<double>("max");
+    QTest::addColumn<int>("precision");
+    QTest::addColumn<QString>("expected");
+    const double none = qQNaN();
+    const int flt = int(est::FieldKind::Float), dt = int(est::FieldKind::DateTime);
+    QTest::newRow("amount with thousands, no range") << flt << "#,##0.00" << none << none << 0 << "-999.999.999,99";
+    QTest::newRow("amount, range") << flt << "#,##0.00" << 0.0 << 99999.0 << 0 << "99.999,99";
+    QTest::newRow("quantity, range to nine digits") << flt << "#####0.000" << 0.0 << 999999999.0 << 10
+                                                    << "999999999,999";
+    QTest::newRow("optional decimals all shown") << flt << "#,##0.###" << 0.0 << 999.0 << 0 << "999,999";
+    QTest::newRow("precision without range") << flt << "###0.00" << none << none << 6 << "-9999,99";
+    QTest::newRow("float without format") << flt << "" << 0.0 << 100.0 << 0 << "999,99";
+    QTest::newRow("negative section") << flt << "0.00;(0.00)" << -10.0 << 10.0 << 0 << "(99,99)";
+    QTest::newRow("date and time, no format") << dt << "" << none << none << 0 << "28/12/2088 23:58:58";
+    QTest::newRow("date and time, classic format") << dt << "dd/mm/yyyy hh:nn" << none << none << 0
+                                                   << "28/12/2088 23:58";
+    QTest::newRow("string: by its size") << int(est::FieldKind::String) << "" << none << none << 0 << "";
+}
+
+void TestFieldText::widestDisplayText() {
+    QFETCH(int, kind);
+    QFETCH(QString, format);
+    QFETCH(double, min);
+    QFETCH(double, max);
+    QFETCH(int, precision);
+    QFETCH(QString, expected);
+    est::FieldSpec spec;
+    spec.kind = est::FieldKind(kind);
+    spec.displayFormat = format;
+    if (!qIsNaN(min))
+        spec.minValue = min;
+    if (!qIsNaN(max))
+        spec.maxValue = max;
+    spec.precision = precision;
+    QCOMPARE(est::widestDisplayText(spec), expected);
+}
 
 void TestFieldText::formatFloat_data() {
     QTest::addColumn<double>("value");

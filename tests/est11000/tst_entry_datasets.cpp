@@ -4,6 +4,7 @@
 #include "records/entry_calc_fields.h"
 #include "records/entry_datasets.h"
 #include "records/entry_fields.h"
+#include "records/error_rows.h"
 
 #include "data/errors.h"
 
@@ -48,7 +49,34 @@ private slots:
     void itemHasError();
     void statusWord_data();
     void statusWord();
+    void entryHasErrors_data();
+    void entryHasErrors();
 };
+
+// The entry's own errors (its error list), whatever the code's letter case.
+void TestEntryDataSets::entryHasErrors_data()
+{
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("no rows") << QList<QStringList>{} << false;
+    QTest::newRow("registered document") << QList<QStringList>{{"EST11000_1", "", ""}} << true;
+    QTest::newRow("registered document, other case") << QList<QStringList>{{"Est11000_1", "", ""}} << true;
+    QTest::newRow("refused release, other case") << QList<QStringList>{{"lib00200_4", "0001", ""}} << true;
+    QTest::newRow("item errors only")
+        << QList<QStringList>{{"EST11000_2", "1.01.001", ""}, {"LIB00200_3", "", "1.01.001"}} << false;
+    QTest::newRow("a code that only starts alike") << QList<QStringList>{{"EST11000_10", "", ""}} << false;
+}
+
+void TestEntryDataSets::entryHasErrors()
+{
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(bool, expected);
+    ClientDataSet errors(QStringLiteral("cdsErrosLanc"));
+    errors.createDataSet();
+    if (!rows.isEmpty())
+        errors.setData(errorRows(rows));
+    QCOMPARE(est11000::entryHasErrors(errors), expected);
+}
 
 void TestEntryDataSets::createdState()
 {
@@ -271,6 +299,11 @@ void TestEntryDataSets::itemHasError_data()
     QTest::newRow("number rows only")
         << QList<QStringList>{{"NRLANCESTQ", "1.01.001", ""}, {"NRLANCTONF", "", "1.01.001"}} << "1.01.001" << desc
         << false << false;
+    QTest::newRow("number rows in any letter case")
+        << QList<QStringList>{{"NrLancEstq", "1.01.001", ""}, {"nrlanctonf", "", "1.01.001"}} << "1.01.001" << desc
+        << false << false;
+    QTest::newRow("entry error in another letter case")
+        << QList<QStringList>{{"Est11000_1", "", "1.01.001"}} << "1.01.001" << desc << false << false;
     QTest::newRow("first match EST11000_1 hides a later row")
         << QList<QStringList>{{"EST11000_1", "", "1.01.001"}, {"LIB00200_3", "", "1.01.001"}} << "1.01.001" << desc
         << false << false;

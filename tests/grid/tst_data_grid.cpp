@@ -74,7 +74,45 @@ private slots:
     void transparentPicture();
     void ellipsisButton();
     void largeDataSetIsNotScrolledToPaint();
+    void columnsFitTheirWidestValues_data();
+    void columnsFitTheirWidestValues();
 };
+
+// A column is as wide as the widest value its format shows: no amount with
+// thousands or time of day is cut (the cell keeps 2 pixels each side).
+void TestDataGrid::columnsFitTheirWidestValues_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("amount with thousands") << int(FieldKind::Float) << "#,##0.00" << QVariant(123456789.63);
+    QTest::newRow("negative amount") << int(FieldKind::Float) << "###0.00" << QVariant(-987654321.99);
+    QTest::newRow("date and time") << int(FieldKind::DateTime) << ""
+                                   << QVariant(QDateTime(QDate(2026, 12, 18), QTime(10, 30, 48)));
+    QTest::newRow("classic date format") << int(FieldKind::DateTime) << "dd/mm/yyyy hh:nn"
+                                         << QVariant(QDateTime(QDate(2026, 12, 28), QTime(20, 58)));
+}
+
+void TestDataGrid::columnsFitTheirWidestValues() {
+    QFETCH(int, kind);
+    QFETCH(QString, format);
+    QFETCH(QVariant, value);
+    ClientDataSet ds(QStringLiteral("cdsValores"));
+    FieldSpec f = spec("VALOR", FieldKind(kind), 0, QStringLiteral("V"));
+    f.displayFormat = format;
+    ds.addFields({f});
+    ds.createDataSet();
+    ds.append();
+    ds.fieldByName(QStringLiteral("VALOR")).setValue(value);
+    ds.post();
+    DataSource source(&ds);
+    DataGrid grid;
+    grid.setDataSource(&source);
+    grid.columns().add().setFieldName(QStringLiteral("VALOR"));
+    const QString shown = ds.fieldByName(QStringLiteral("VALOR")).displayText();
+    QVERIFY(!shown.isEmpty());
+    QVERIFY2(grid.columnWidth(0) >= grid.fontMetrics().horizontalAdvance(shown) + 4,
+             qPrintable(QStringLiteral("%1 px for \"%2\"").arg(grid.columnWidth(0)).arg(shown)));
+}
 
 void TestDataGrid::modelStaysConsistent() {
     CapturedErrors errors;

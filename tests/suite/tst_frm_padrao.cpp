@@ -85,6 +85,33 @@ struct Data {
 class TstFrmPadrao : public QObject {
     Q_OBJECT
 private slots:
+    // Every command of the bar has its hint and shows plainly whether it can
+    // be used: in colour when enabled, without any colour when disabled.
+    void commandsShowWhetherEnabled() {
+        QStringList log;
+        std::unique_ptr<Screen> s(createForm<Screen>(&log));
+        s->show();
+        QVERIFY(QTest::qWaitForWindowExposed(s.get()));
+        const auto colourful = [](FlatButton *b) {
+            const QImage img = b->grab().toImage();
+            int count = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (QColor(img.pixel(x, y)).hsvSaturation() > 80)
+                        ++count;
+            return count;
+        };
+        const QList<FlatButton *> buttons = s->panMenu->findChildren<FlatButton *>();
+        QCOMPARE(buttons.size(), 11);
+        for (FlatButton *b : buttons) {
+            QVERIFY2(!b->toolTip().isEmpty(), qPrintable(b->objectName()));
+            b->setEnabled(true);
+            QVERIFY2(colourful(b) > 10, qPrintable(b->objectName()));
+            b->setEnabled(false);
+            QVERIFY2(colourful(b) == 0, qPrintable(b->objectName()));
+        }
+    }
+
     void membersAsScreensNeedThem() {
         QStringList log;
         std::unique_ptr<Screen> s(createForm<Screen>(&log));

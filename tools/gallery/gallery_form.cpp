@@ -2,6 +2,7 @@
 
 #include "vcl/choice_controls.h"
 #include "vcl/colors.h"
+#include "vcl/command_glyphs.h"
 #include "vcl/data_grid.h"
 #include "vcl/data_grid_column.h"
 #include "vcl/date_edit.h"
@@ -121,7 +122,7 @@ void GalleryForm::buildBranchPanel() {
     row->addWidget(labelFor(pan, "&Filial de Origem", med));
     row->addWidget(med);
     auto *btp = new FlatButton(pan);
-    btp->setGlyph(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    btp->setGlyph(commandGlyph(CommandGlyph::Search));
     btp->setHint(QStringLiteral("Pesquisar"));
     row->addWidget(btp);
     row->addWidget(display(pan, QStringLiteral("Matriz — Comércio de Açúcar Ltda.")), 1);
@@ -130,12 +131,12 @@ void GalleryForm::buildBranchPanel() {
     auto *sbtFiltro = new FlatButton(panMenu);
     sbtFiltro->setObjectName(QStringLiteral("sbtFiltro"));
     sbtFiltro->setHint(QStringLiteral("Filtrar"));
-    sbtFiltro->setGlyph(style()->standardIcon(QStyle::SP_FileDialogListView));
+    sbtFiltro->setGlyph(commandGlyph(CommandGlyph::Filter));
     sbtFiltro->setIconSize(QSize(24, 24));
     addCommand(sbtFiltro);
     auto *sbtErros = new FlatButton(panMenu);
     sbtErros->setHint(QStringLiteral("Visualizar Erros"));
-    sbtErros->setGlyph(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    sbtErros->setGlyph(commandGlyph(CommandGlyph::Errors));
     sbtErros->setIconSize(QSize(24, 24));
     sbtErros->setEnabled(false);
     addCommand(sbtErros, sbtFiltro);

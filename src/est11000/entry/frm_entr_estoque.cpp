@@ -4,6 +4,7 @@
 
 #include "entry/browse_conditions.h"
 
+#include "records/error_rows.h"
 #include "records/lookup_sql.h"
 #include "server/remote_methods.h"
 #include "shell/catalogues.h"
@@ -13,6 +14,7 @@
 #include "suite/host_state.h"
 #include "suite/search_button.h"
 #include "vcl/colors.h"
+#include "vcl/command_glyphs.h"
 #include "vcl/data_grid.h"
 #include "vcl/db_date_edit.h"
 #include "vcl/db_edit.h"
@@ -188,14 +190,14 @@ void TfrmEntrEstoque::buildCommandBar() {
     sbtFiltro = named(new est::FlatButton(panMenu), "sbtFiltro");
     sbtFiltro->setCaption(QStringLiteral("Filtrar"));
     sbtFiltro->setHint(QStringLiteral("Filtrar"));
-    sbtFiltro->setGlyph(style()->standardIcon(QStyle::SP_FileDialogListView));
+    sbtFiltro->setGlyph(est::commandGlyph(est::CommandGlyph::Filter));
     sbtFiltro->setIconSize(QSize(24, 24));
     addCommand(sbtFiltro, sbtOrdenar);
 
     sbtVisualizaErros = named(new est::FlatButton(panMenu), "sbtVisualizaErros");
     sbtVisualizaErros->setCaption(QStringLiteral("Visualizar Erros"));
     sbtVisualizaErros->setHint(QStringLiteral("Visualizar Erros"));
-    sbtVisualizaErros->setGlyph(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    sbtVisualizaErros->setGlyph(est::commandGlyph(est::CommandGlyph::Errors));
     sbtVisualizaErros->setIconSize(QSize(24, 24));
     sbtVisualizaErros->setEnabled(false);
     addCommand(sbtVisualizaErros, sbtFiltro);
@@ -392,7 +394,14 @@ void TfrmEntrEstoque::buildInstallmentPage() {
     column(dbgContaPagar, "QTDIASVENPAG").setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     column(dbgContaPagar, "DTORIGVENPAG").setReadOnly(true);
     column(dbgContaPagar, "VRORIGPAG").setTitleAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    column(dbgContaPagar, "IDSTATPAG").setReadOnly(true);
+    // The status shows as a word: the column is as wide as the widest one.
+    est::GridColumn &status = column(dbgContaPagar, "IDSTATPAG");
+    status.setReadOnly(true);
+    int statusWidth = 0;
+    for (const char *key : {"EmAberto", "Liberado", "Baixado"})
+        statusWidth = qMax(statusWidth, dbgContaPagar->fontMetrics().horizontalAdvance(
+                                            msgPadrao.Msg(QString::fromLatin1(key))));
+    status.setWidth(qMax(statusWidth + 12, dbgContaPagar->fontMetrics().horizontalAdvance(status.titleCaption()) + 12));
     l->addWidget(dbgContaPagar);
 }
 
@@ -433,6 +442,10 @@ void TfrmEntrEstoque::wireHandlers() {
     dtsRomaEntrada.onStateChange = [this](est::DataSource &) { dtsRomaEntradaStateChange(); };
     cdsRomaEntrada.afterScroll = [this](est::ClientDataSet &) { cdsRomaEntradaAfterScroll(); };
     cdsLanctoEst.afterScroll = [this](est::ClientDataSet &) { cdsLanctoEstAfterScroll(); };
+    cdsContaPagar.fieldByName(QStringLiteral("IDSTATPAG")).onGetText = [this](est::Field &f, QString &text,
+                                                                               bool display) {
+        cdsContaPagarIDSTATPAGGetText(f, text, display);
+    };
     wireBrowseHandlers();
     wireHeaderHandlers();
 }
@@ -451,13 +464,7 @@ void TfrmEntrEstoque::sbtImprimirClick() {
 void TfrmEntrEstoque::sbtVisualizaErrosClick() {
     if (!sbtVisualizaErros->isEnabled())
         return;
-    bool entryErrors = false;
-    if (const est::Field *cdErro = cdsErrosLanc.active() ? cdsErrosLanc.findField(QStringLiteral("CDERRO")) : nullptr)
-        for (int row = 0; row < cdsErrosLanc.recordCount() && !entryErrors; ++row) {
-            const QString code = cdsErrosLanc.valueAt(row, cdErro->index()).toString();
-            entryErrors = code.compare(QLatin1String("Est11000_1"), Qt::CaseInsensitive) == 0 ||
-                          code == QLatin1String("LIB00200_4");
-        }
+    const bool entryErrors = entryHasErrors(cdsErrosLanc);
     const bool itemRows = cdsItensEst.active() && !cdsItensEst.isEmpty();
     mnuErrosLanc->setEnabled(entryErrors);
     mnuErrosItem->setEnabled(

@@ -309,6 +309,10 @@ public:
 
     // ---- Commands with bodies elsewhere -----------------------------------
 
+    // The status word of an installment (catalogue "EmAberto", "Liberado",
+    // "Baixado"), only while the installment page is shown.
+    void cdsContaPagarIDSTATPAGGetText(est::Field &sender, QString &text, bool displayText);
+
     void sbtImprimirClick() override;
     void sbtVisualizaErrosClick(); // also mnuVisualizaErros
     void mnuVencClick();

@@ -127,8 +127,10 @@ void TfrmFiltroLancEnt::Vd_Filial() {
             edtNmFilial->setText(qryFilial.asString(QStringLiteral("NMFILIAL")));
             return;
         }
+        // The suite's own check is asked, but its answer (and its refusal
+        // text) is not used: the operator reads the filter's catalogue text.
         if (!est::ModuFili())
-            est::ValidaFilial(medFilial->text(), true);
+            est::ValidaFilial(medFilial->text(), false);
         refuse(msgPadrao, "Filial_Cad");
     });
 }

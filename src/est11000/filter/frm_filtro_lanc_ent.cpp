@@ -325,22 +325,25 @@ void TfrmFiltroLancEnt::buildLookups() {
 }
 
 void TfrmFiltroLancEnt::wireSearches() {
-    auto wire = [](est::TBtnPesquisa *b, QWidget *associate, const char *title, LookupList &list,
-                   const char *empty) {
+    auto wire = [](est::TBtnPesquisa *b, QWidget *associate, const QString &title, LookupList &list,
+                   const QString &empty) {
         b->SetAssociate(associate);
-        b->setTitle(QString::fromUtf8(title));
+        b->setTitle(title);
         b->setListSource(&list.dts);
-        b->setEmptyMessage(QString::fromUtf8(empty));
+        b->setEmptyMessage(empty);
     };
-    wire(btpFornecedor, medInscForn, "Fornecedor", lstFornecedor, "Não há fornecedor cadastrado.");
-    wire(btpCliente, medInscClie, "Cliente", lstCliente, "Não há cliente cadastrado.");
-    wire(btpFilial, medFilial, "Filial", lstFilial, "Não há filial cadastrada.");
-    wire(btpAlmoxarife, medCdAlmoxarife, "Almoxarifado", lstAlmoxarifado,
-         "Não há almoxarifado cadastrado para a filial informada.");
-    wire(btpLocaliza, medCdLocaliza, "Localização", lstLocalizacao,
-         "Não há localização cadastrada para o almoxarifado.");
-    wire(btpProdIni, medProdIni, "Produto", lstProduto, "Não há produto cadastrado.");
-    wire(btpProdFin, medProdFin, "Produto", lstProduto, "Não há produto cadastrado.");
+    // The catalogue holds the supplier's and the customer's texts; the others
+    // are the search buttons' own.
+    const auto text = [this](const char *key) { return msgPadrao.Msg(QString::fromLatin1(key)); };
+    wire(btpFornecedor, medInscForn, text("Fornecedor"), lstFornecedor, text("Forn_emp"));
+    wire(btpCliente, medInscClie, text("Cliente"), lstCliente, text("Clie_emp"));
+    wire(btpFilial, medFilial, QStringLiteral("Filial"), lstFilial, QStringLiteral("Não há filial cadastrada."));
+    wire(btpAlmoxarife, medCdAlmoxarife, QStringLiteral("Almoxarifado"), lstAlmoxarifado,
+         QStringLiteral("Não há almoxarifado cadastrado para a filial informada."));
+    wire(btpLocaliza, medCdLocaliza, QStringLiteral("Localização"), lstLocalizacao,
+         QStringLiteral("Não há localização cadastrada para o almoxarifado."));
+    wire(btpProdIni, medProdIni, QStringLiteral("Produto"), lstProduto, QStringLiteral("Não há produto cadastrado."));
+    wire(btpProdFin, medProdFin, QStringLiteral("Produto"), lstProduto, QStringLiteral("Não há produto cadastrado."));
     // The list buttons run their own click handlers (selection_lists.cpp).
     btpSerie->setTitle(QStringLiteral("Série de Documentos de Entrada"));
     btpSerie->setEmptyMessage(QStringLiteral("Não há série cadastrado."));

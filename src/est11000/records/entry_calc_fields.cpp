@@ -1,4 +1,5 @@
 #include "entry_calc_fields.h"
+#include "error_rows.h"
 
 #include <QTime>
 
@@ -67,8 +68,8 @@ bool itemHasError(const ClientDataSet &cdsErrosLanc, const QString &cdArvProd,
     const QString cdErro = code ? cdsErrosLanc.valueAt(row, code->index()).toString() : QString();
     // Number rows carry the assigned numbers, and a registered document is an
     // error of the entry as a whole: neither marks an item.
-    return cdErro != QLatin1String("NRLANCESTQ") && cdErro != QLatin1String("NRLANCTONF")
-           && cdErro != QLatin1String("EST11000_1");
+    return !sameErrorCode(cdErro, QLatin1String("NRLANCESTQ")) && !sameErrorCode(cdErro, QLatin1String("NRLANCTONF"))
+           && !sameErrorCode(cdErro, QLatin1String("EST11000_1"));
 }
 
 void calcItensEst(ClientDataSet &cdsItensEst, const ClientDataSet &cdsErrosLanc,

@@ -83,6 +83,8 @@ private slots:
     void pageMenus_data();
     void pageMenus();
     void pageMenuRefused();
+    void installmentStatus_data();
+    void installmentStatus();
     void leavingInstallments_data();
     void leavingInstallments();
     void refreshTheList();
@@ -698,6 +700,39 @@ void TestBrowse::pageMenuRefused() {
     QCOMPARE(fx.requests("GetLanctoEst"), loads);
     f->cdsContaPagar.cancel();
     EST_VERIFY_DIALOGS(fx.dialogs());
+}
+
+// The installment status shows as the catalogue's word on the installment
+// page, in a column wide enough for it, and as nothing elsewhere.
+void TestBrowse::installmentStatus_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QStringList>("words");
+    QTest::newRow("settled and open") << "0000000002" << QStringList{"Baixado", "Em Aberto"};
+    QTest::newRow("released") << "0000000003" << QStringList{"Liberado", "Liberado", "Liberado"};
+}
+
+void TestBrowse::installmentStatus() {
+    QFETCH(QString, entry);
+    QFETCH(QStringList, words);
+    BrowseFixture fx;
+    QVERIFY2(fx.ready(), qPrintable(fx.error()));
+    TfrmEntrEstoque *f = fx.screen();
+    QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
+    QVERIFY(fx.showEntry(entry));
+    est::ClientDataSet &ds = f->cdsContaPagar;
+    const int status = ds.fieldByName(QStringLiteral("IDSTATPAG")).index();
+    const auto shown = [&] {
+        QStringList out;
+        for (int row = 0; row < ds.recordCount(); ++row)
+            out << ds.displayTextAt(row, status);
+        return out;
+    };
+    QCOMPARE(shown(), QStringList(QVector<QString>(words.size())));
+    fx.clickPage(f->tshVencimento);
+    QCOMPARE(shown(), words);
+    const int column = est::IndiceCol(*f->dbgContaPagar, QStringLiteral("IDSTATPAG"));
+    for (const QString &w : words)
+        QVERIFY(f->dbgContaPagar->columnWidth(column) >= f->dbgContaPagar->fontMetrics().horizontalAdvance(w) + 4);
 }
 
 // Leaving the installments page while an installment is typed: an empty days

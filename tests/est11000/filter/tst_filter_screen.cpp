@@ -465,8 +465,7 @@ void TestFilterScreen::missingBranchOnShowing() {
     f->Close();
     QVERIFY(errors(fx).isEmpty());
     fx.open();
-    QCOMPARE(errors(fx).size(), 1);
-    QVERIFY(errors(fx).first().contains(QStringLiteral("9999")));
+    QCOMPARE(errors(fx), QStringList{QStringLiteral("Filial não cadastrada.")}); // the filter's own text
     QVERIFY(f->isVisible());
 }
 
@@ -511,6 +510,7 @@ void TestFilterScreen::confirmRefusals_data() {
     row("unregistered supplier", "supplier", "Fornecedor não cadastrado.", "medInscForn");
     row("unregistered customer", "customer", "Cliente não cadastrado.", "medInscClie");
     row("unregistered branch", "branch", "Filial não cadastrada.", "medFilial");
+    row("unregistered branch, not fixed by the host", "branch:operator", "Filial não cadastrada.", "medFilial");
     row("initial entry date empty", "entryFrom", "Data de entrada inicial deve ser informada.", "depEntrIni");
     row("entry dates inverted", "entryInverted",
         "Data de entrada inicial deve ser menor ou igual a data de entrada final.", "depEntrIni");
@@ -561,7 +561,7 @@ void TestFilterScreen::confirmRefusals() {
     else if (setup == QLatin1String("customer")) {
         chooseKind(f, 1);
         f->medInscClie->setText(QStringLiteral("99999999000199"));
-    } else if (setup == QLatin1String("branch")) {
+    } else if (setup.startsWith(QLatin1String("branch"))) {
         chooseKind(f, 2);
         f->medFilial->setText(QStringLiteral("9999"));
     } else if (setup == QLatin1String("entryFrom"))
