@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps configure bench clean
+.PHONY: run test build deps configure bench soak fuzz clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -22,6 +22,15 @@ test: build
 
 bench: build
 	@./scripts/bench.sh $(BUILD)
+
+# Ten minutes of 32 clients while the server is killed, then two servers on one
+# database; each on its own throwaway PostgreSQL.
+SOAK_SECONDS ?= 600
+SOAK_CLIENTS ?= 32
+soak: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target est-soak est-appserver
+	@./scripts/soak.sh $(BUILD) --seconds $(SOAK_SECONDS) --clients $(SOAK_CLIENTS)
+	@./scripts/soak.sh $(BUILD) --seconds $(SOAK_SECONDS) --clients $(SOAK_CLIENTS) --servers 2
 
 clean:
 	rm -rf $(BUILD)
