@@ -32,5 +32,10 @@ soak: configure
 	@./scripts/soak.sh $(BUILD) --seconds $(SOAK_SECONDS) --clients $(SOAK_CLIENTS)
 	@./scripts/soak.sh $(BUILD) --seconds $(SOAK_SECONDS) --clients $(SOAK_CLIENTS) --servers 2
 
+# Each fuzz target for FUZZ_SECONDS, in a small clang build of the decoders.
+FUZZ_SECONDS ?= 300
+fuzz: deps
+	@./scripts/fuzz.sh $(FUZZ_SECONDS) $(BUILD)-fuzz
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BUILD)-fuzz

@@ -15,3 +15,12 @@ if [ -x scripts/test-databases.sh ]; then
 fi
 
 ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 600
+
+# The fuzz targets, 30 s each, in their own clang build (skipped where clang
+# is missing, except under CI).
+if command -v clang++-14 >/dev/null || command -v clang++ >/dev/null; then
+  ./scripts/fuzz.sh "${FUZZ_SECONDS:-30}" "$BUILD-fuzz"
+elif [ -n "${CI:-}" ]; then
+  echo "clang is missing: the fuzz targets cannot run" >&2
+  exit 1
+fi
