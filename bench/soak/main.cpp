@@ -76,7 +76,8 @@ int main(int argc, char **argv) {
                 killFrom, killTo, static_cast<unsigned long long>(baseSeed));
     std::fflush(stdout);
     QAtomicInt stop = 0;
-    QList<ClientReport> reports(clientCount);
+    // One slot per client thread, never resized while they run.
+    std::vector<ClientReport> reports(static_cast<size_t>(clientCount));
     QList<QThread *> threads;
     for (int i = 0; i < clientCount; ++i) {
         ClientOptions o;
@@ -84,7 +85,7 @@ int main(int argc, char **argv) {
         o.maxItems = p.value(maxItems).toInt();
         o.seed = baseSeed + quint64(i) * 7919;
         const ServerSlot *server = servers_[size_t(i % serverCount)].get();
-        threads << QThread::create([&, o, server, i] { reports[i] = runClient(o, *server, stop); });
+        threads << QThread::create([&, o, server, i] { reports[size_t(i)] = runClient(o, *server, stop); });
         threads.last()->start();
     }
 
@@ -139,7 +140,7 @@ int main(int argc, char **argv) {
     if (problems.size() > 20)
         std::printf("SOAK FAIL ... %lld problems in all\n", static_cast<long long>(problems.size()));
     try {
-        for (const Invariant &inv : checkInvariants(db, before, reports)) {
+        for (const Invariant &inv : checkInvariants(db, before, QList<ClientReport>(reports.begin(), reports.end()))) {
             std::printf("INVARIANT %s: %s\n", inv.failures.isEmpty() ? "OK" : "FAIL", qPrintable(inv.name));
             for (const QString &f : inv.failures)
                 std::printf("  %s\n", qPrintable(f));
