@@ -5,6 +5,8 @@ set -euo pipefail
 BUILD=${1:-build}
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
+# In a sanitizer build the first undefined behaviour fails its test.
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 
 if [ -x scripts/test-databases.sh ]; then
   # Exports EST_TEST_PG_URL / EST_TEST_FB_URL for the servers it started and
@@ -17,8 +19,10 @@ fi
 ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 600
 
 # The fuzz targets, 30 s each, in their own clang build (skipped where clang
-# is missing, except under CI).
-if command -v clang++-14 >/dev/null || command -v clang++ >/dev/null; then
+# is missing, except under CI); once per run, not again for the sanitizer tree.
+if grep -q '^EST_SANITIZE:BOOL=ON' "$BUILD/CMakeCache.txt" 2>/dev/null; then
+  :
+elif command -v clang++-14 >/dev/null || command -v clang++ >/dev/null; then
   ./scripts/fuzz.sh "${FUZZ_SECONDS:-30}" "$BUILD-fuzz"
 elif [ -n "${CI:-}" ]; then
   echo "clang is missing: the fuzz targets cannot run" >&2

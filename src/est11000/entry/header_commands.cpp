@@ -51,7 +51,7 @@ public:
         if (est::ModuFili())
             return;
         for (QWidget *w : panel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-            m_states.append({w, w->isEnabled()});
+            m_states.append({w, !w->testAttribute(Qt::WA_ForceDisabled)}); // its own state, not its parent's
         est::SetChildEnabled(panel, false);
     }
     ~PanelLock() {
