@@ -9,6 +9,8 @@
 //   server/stock_params.cpp        GetParamEstoque
 //   entry/browse*.cpp, entry/control_states*.cpp, entry/header_*.cpp
 //                                  branch panel, page flow, control states, header checks
+//   items/*.cpp                    item rows and their checks, the product checks,
+//                                  marking and guards, the item grid and bar-code entry
 //
 // The handlers the base form binds by name (its virtual functions) are
 // overridden here; the screen's own components are wired in the constructor.
@@ -37,8 +39,10 @@ class DataGrid;
 class DbEdit;
 class DbLookupCombo;
 class Edit;
+class Field;
 class FlatButton;
 class GridColumn;
+struct GridDrawCell;
 class GroupBox;
 class Label;
 class MaskEdit;
@@ -153,6 +157,7 @@ public:
     est::DialectQuery qryCliente;    // P_NRINSJURCLIE
     est::DialectQuery qrySerieEntr;  // every series
     est::DialectQuery qryValidProd;  // P_CDPRODUTO
+    est::DialectQuery qryProdGtin;   // P_CDGTIN
     est::DialectQuery adqProdMovi;   // P_CDPRODUTO
     est::DialectQuery qryProduto;    // P_CDNVPRODUTO
     // Search-list copies of look-ups, for the search buttons and the series combo.
@@ -215,6 +220,9 @@ public:
     void cdsRomaEntradaAfterScroll();
     void cdsLanctoEstAfterScroll();
     void pgcPadraoChanging(bool &allowChange) override;
+    // Leaving the installment page: the installment being typed needs its
+    // days (NRDIAS_menor), then it is posted.
+    void installmentLeavingCheck();
     void pgcPadraoChange() override; // runs the base form's page change first
     // The search command by the page shown and the grid that has the focus.
     void enableSearch();
@@ -307,6 +315,79 @@ public:
     // The items' movement date, from the current item to the last.
     void GravDtItem(const QDateTime &date);
 
+    // ---- Items (items/*.cpp) ------------------------------------------------
+
+    // Amount consistency of the row being edited: each write of one amount
+    // recomputes the one it decides.
+    void cdsItensEstQTTOTLANCTOValidate();
+    void cdsItensEstVRUNILANCTOValidate();
+    void cdsItensEstVRTOTLANCTOValidate();
+    void cdsItensEstBeforeOpen();
+    void cdsItensEstBeforePost();
+    void cdsItensEstBeforeInsert();
+    void cdsItensEstNewRecord();
+    void cdsItensEstBeforeEdit();
+    void cdsItensEstAfterPostOrCancel();
+    void cdsItensEstBeforeDelete();
+    void cdsItensEstAfterDelete();
+    void dtsItemsEstStateChange();
+    void Vd_Quantidade();
+    void Vd_ValorUnitario();
+    void Vd_ValorTotal();
+    // Sum of the values of the items not marked for deletion.
+    double VrProdutos();
+    // The typed code's product into the row; leavingColumn picks the variant
+    // of the code column's exit (else the one before posting).
+    void resolveProduct(const QString &code, bool leavingColumn);
+    void assignStockPlace();
+    // The server's checks of the row's product for the branch.
+    void productBranchCheck();
+    void priceToleranceCheck();
+    void ValidaPedidoAnalise(const QString &mode);
+    void dbgItensColEnter();
+    void dbgItensColExit();
+    void dbgItensEditButtonClick();
+    void dbgItensKeyDown(int &key, Qt::KeyboardModifiers modifiers);
+    void dbgItensKeyPress(QChar &key);
+    void dbgItensDblClick();
+    void qryProdutoBeforeOpen();
+    // Adds the "OK" column when the last confirmation left errors.
+    void addErrorColumn();
+    // A scanner's code typed into the code column of a new row (bar codes on
+    // when IDUTCODBARRA or IDUTCODBARFI is "S"): resolved as a product.
+    void takeScannedCode(const QString &code);
+    // The tree code of the product with that GTIN; empty when none has it.
+    QString productByGtin(const QString &gtin);
+    void dbgItensDrawColumnCell(est::GridDrawCell &cell);
+    // ---- Payable installments (installments/*.cpp) ------------------------
+
+    // Replaces the installments by the server's proposal for the header's
+    // party, value and dates; nothing happens without a value above zero or
+    // without the supplier's payment form, or when the proposal is empty.
+    void GravaVencimento();
+    // The sum of VRORIGPAG over every installment, unrounded; the cursor is
+    // left past the last row.
+    double TotalVenc();
+    // The installments' sum against the document value (for confirmation):
+    // a difference shows the installment page and refuses with "Soma".
+    void VerificaSomaVenc();
+    void cdsContaPagarBeforeInsert();
+    void cdsContaPagarNewRecord();
+    void cdsContaPagarBeforeEdit();
+    void cdsContaPagarBeforePost();
+    void cdsContaPagarBeforeDelete();
+    void cdsContaPagarAfterDelete();
+    void cdsContaPagarAfterScroll();
+    void cdsContaPagarIDSTATPAGGetText(est::Field &field, QString &text);
+    void cdsContaPagarDTORIGVENPAGSetText(est::Field &field, const QString &text);
+    void dtsContaPagarStateChange();
+    void dbgContaPagarColEnter();
+    void dbgContaPagarColExit();
+    void dbgContaPagarKeyPress(QChar &key);
+    void dbgContaPagarKeyDown(int &key, Qt::KeyboardModifiers shift);
+    // The branch lets installments be typed ("A") and the document value is known.
+    bool installmentsTypable() const;
+
     // ---- Commands with bodies elsewhere -----------------------------------
 
     // The status word of an installment (catalogue "EmAberto", "Liberado",
@@ -323,6 +404,7 @@ private:
     // A page menu item: the page changes as a click on its tab changes it;
     // on the page shown, the page change handling runs again.
     void pageFromMenu(est::TabSheet *page);
+    bool itemRowEditing = false; // the item dataset's last state was edit or insert
     // Key table of OnMessage, for a key-down while this screen is active.
     void translateKey(est::KeyMessage &message, QWidget *focus);
     void jumpToNextParent(QWidget *from, bool forward);
@@ -339,6 +421,17 @@ private:
     void wireBrowseHandlers();
     // Connects the header dataset's events and the header's controls.
     void wireHeaderHandlers();
+    // Connects the item dataset's events and the item grid (items/item_wiring.cpp).
+    void wireItemHandlers();
+    // Connects the installment dataset's events and the installment grid.
+    void wireInstallmentHandlers();
+    void wireInstallmentGrid();
+    // Refuses a change of the installments of an entry the server holds blocked.
+    void installmentServerCopyCheck();
+    void generateOnEmptyGrid();
+    // The installment page enabled while the form page is, unless the branch keeps none.
+    void openInstallmentPage();
+    void postInstallmentOnExit();
     void focusPartyOf(const QString &kind);
     void editingMenus();
     void cancelEntry();
