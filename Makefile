@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-sanitize build deps configure bench clean
+.PHONY: run test test-sanitize build deps configure bench soak fuzz clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -34,5 +34,19 @@ test-sanitize: deps
 bench: build
 	@./scripts/bench.sh $(BUILD)
 
+# Ten minutes of 32 clients while the server is killed, then two servers on one
+# database; each on its own throwaway PostgreSQL.
+SOAK_SECONDS ?= 600
+SOAK_CLIENTS ?= 32
+soak: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target est-soak est-appserver
+	@./scripts/soak.sh $(BUILD) --seconds $(SOAK_SECONDS) --clients $(SOAK_CLIENTS)
+	@./scripts/soak.sh $(BUILD) --seconds $(SOAK_SECONDS) --clients $(SOAK_CLIENTS) --servers 2
+
+# Each fuzz target for FUZZ_SECONDS, in a small clang build of the decoders.
+FUZZ_SECONDS ?= 300
+fuzz: deps
+	@./scripts/fuzz.sh $(FUZZ_SECONDS) $(BUILD)-fuzz
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BUILD)-fuzz

@@ -12,6 +12,7 @@ PKGS=(
   firebird3.0-server firebird3.0-utils
   xvfb xauth fonts-dejavu-core imagemagick
   poppler-utils
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -18,3 +18,14 @@ if [ -x scripts/test-databases.sh ]; then
 fi
 
 ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 600 "$@"
+
+# The fuzz targets, 30 s each, in their own clang build (skipped where clang
+# is missing, except under CI); once per run, not again for the sanitizer tree.
+if grep -q '^EST_SANITIZE:BOOL=ON' "$BUILD/CMakeCache.txt" 2>/dev/null; then
+  :
+elif command -v clang++-14 >/dev/null || command -v clang++ >/dev/null; then
+  ./scripts/fuzz.sh "${FUZZ_SECONDS:-30}" "$BUILD-fuzz"
+elif [ -n "${CI:-}" ]; then
+  echo "clang is missing: the fuzz targets cannot run" >&2
+  exit 1
+fi

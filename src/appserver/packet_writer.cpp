@@ -1,5 +1,7 @@
 #include "appserver/packet_writer.h"
 
+#include "net/statement_cache.h"
+
 #include "data/errors.h"
 #include "data/json_text.h"
 #include "data/packet_text.h"
@@ -177,6 +179,7 @@ RemoteResult writeRows(const QList<Column> &columns, QSqlQuery &q) {
     PacketWriter w(columns);
     while (q.next())
         w.addQueryRow(q);
+    throwIfFetchFailed(q);
     return w.result();
 }
 

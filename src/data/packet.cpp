@@ -304,28 +304,28 @@ QJsonObject deltaToJson(const Delta &d) {
 Delta deltaFromJson(const QJsonObject &o) {
     Delta d;
     d.fields = fieldsFromJson(o.value(QStringLiteral("fields")));
+    // A packet of rows sent where a change log belongs would read as "no
+    // changes" and drop the client's edits: the list must be there.
     const QJsonValue changes = o.value(QStringLiteral("changes"));
-    if (!changes.isUndefined() && !changes.isNull()) {
-        if (!changes.isArray())
-            badValue(QStringLiteral("lista de alterações esperada"));
-        for (const QJsonValue &cv : changes.toArray()) {
-            const QJsonObject co = cv.toObject();
-            const QString op = co.value(QStringLiteral("op")).toString();
-            DeltaChange c;
-            if (op == QLatin1String("insert"))
-                c.op = DeltaChange::Op::Insert;
-            else if (op == QLatin1String("update"))
-                c.op = DeltaChange::Op::Update;
-            else if (op == QLatin1String("delete"))
-                c.op = DeltaChange::Op::Delete;
-            else
-                badValue(QStringLiteral("operação '%1'").arg(op));
-            if (c.op != DeltaChange::Op::Insert)
-                c.oldValues = rowFromJson(co.value(QStringLiteral("old")), d.fields);
-            if (c.op != DeltaChange::Op::Delete)
-                c.newValues = rowFromJson(co.value(QStringLiteral("new")), d.fields);
-            d.changes.append(c);
-        }
+    if (!changes.isArray())
+        badValue(QStringLiteral("lista de alterações esperada"));
+    for (const QJsonValue &cv : changes.toArray()) {
+        const QJsonObject co = cv.toObject();
+        const QString op = co.value(QStringLiteral("op")).toString();
+        DeltaChange c;
+        if (op == QLatin1String("insert"))
+            c.op = DeltaChange::Op::Insert;
+        else if (op == QLatin1String("update"))
+            c.op = DeltaChange::Op::Update;
+        else if (op == QLatin1String("delete"))
+            c.op = DeltaChange::Op::Delete;
+        else
+            badValue(QStringLiteral("operação '%1'").arg(op));
+        if (c.op != DeltaChange::Op::Insert)
+            c.oldValues = rowFromJson(co.value(QStringLiteral("old")), d.fields);
+        if (c.op != DeltaChange::Op::Delete)
+            c.newValues = rowFromJson(co.value(QStringLiteral("new")), d.fields);
+        d.changes.append(c);
     }
     return d;
 }

@@ -29,6 +29,17 @@ bool isConflict(const QString &driver, const QSqlError &e) {
     return false;
 }
 
+QString driverName(const QSqlDriver *d) {
+    if (!d)
+        return {};
+    switch (d->dbmsType()) {
+    case QSqlDriver::PostgreSQL: return QStringLiteral("QPSQL");
+    case QSqlDriver::Interbase: return QStringLiteral("QIBASE");
+    case QSqlDriver::SQLite: return QStringLiteral("QSQLITE");
+    default: return {};
+    }
+}
+
 [[noreturn]] void throwSqlError(const QString &driver, const QSqlError &e) {
     const QString message = QStringLiteral("Erro de banco de dados: %1").arg(e.text());
     if (isConflict(driver, e))
@@ -46,6 +57,18 @@ bool SqlError::uniqueViolation() const {
 
 Statement::Statement(QSqlQuery *shared, std::unique_ptr<QSqlQuery> own)
     : m_query(own ? own.get() : shared), m_own(std::move(own)) {}
+
+void throwIfFetchFailed(const QSqlQuery &q) {
+    if (q.lastError().isValid())
+        throwSqlError(driverName(q.driver()), q.lastError());
+}
+
+bool Statement::next() {
+    if (m_query->next())
+        return true;
+    throwIfFetchFailed(*m_query);
+    return false;
+}
 
 Statement::~Statement() {
     if (m_query)

@@ -42,6 +42,10 @@ public:
     using SqlError::SqlError;
 };
 
+// After a loop over QSqlQuery::next(): throws SqlError when the loop ended
+// on a failed fetch rather than on the last row.
+void throwIfFetchFailed(const QSqlQuery &q);
+
 class Statement {
 public:
     Statement(QSqlQuery *shared, std::unique_ptr<QSqlQuery> own);
@@ -49,7 +53,9 @@ public:
     Statement &operator=(Statement &&) = delete;
     ~Statement();
 
-    bool next() { return m_query->next(); }
+    // Throws SqlError when the fetch itself failed: the end of the rows and a
+    // driver error both make QSqlQuery::next() false.
+    bool next();
     QVariant value(int i) const { return m_query->value(i); }
     QSqlQuery &query() { return *m_query; }
     const QSqlQuery &query() const { return *m_query; }

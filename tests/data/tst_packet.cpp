@@ -240,6 +240,10 @@ void TestPacket::deltaRoundTrip() {
     bad.insert(QStringLiteral("changes"),
                QJsonArray{QJsonObject{{QStringLiteral("op"), QStringLiteral("upsert")}}});
     QVERIFY_THROWS_EXCEPTION(est::Error, est::deltaFromJson(bad));
+    // A packet of rows is not a change log with no changes.
+    QJsonObject rows{{QStringLiteral("fields"), o.value(QStringLiteral("fields"))},
+                     {QStringLiteral("rows"), QJsonArray{QJsonArray{QStringLiteral("0001"), 1.0}}}};
+    QVERIFY_THROWS_EXCEPTION(est::Error, est::deltaFromJson(rows));
 }
 
 QTEST_GUILESS_MAIN(TestPacket)
