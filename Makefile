@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps configure bench clean
+.PHONY: run test test-sanitize build deps configure bench clean
 
 deps:
 	@./scripts/install-deps.sh
@@ -17,11 +17,20 @@ build: configure
 run: deps
 	@./scripts/run-demo.sh $(BUILD)
 
+# Every suite, then the unit and server suites again under the sanitizers.
 test: build
 	@./scripts/test.sh $(BUILD)
+	@$(MAKE) --no-print-directory test-sanitize
+
+# The same suites built with AddressSanitizer and UndefinedBehaviorSanitizer.
+SANITIZE_BUILD ?= build-sanitize
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEST_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@./scripts/test.sh $(SANITIZE_BUILD)
 
 bench: build
 	@./scripts/bench.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

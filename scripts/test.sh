@@ -5,6 +5,8 @@ set -euo pipefail
 BUILD=${1:-build}
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
+# In a sanitizer build the first undefined behaviour fails its test.
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 
 if [ -x scripts/test-databases.sh ]; then
   # Exports EST_TEST_PG_URL / EST_TEST_FB_URL for the servers it started and

@@ -18,6 +18,16 @@ END^
 
 SET TERM ; ^
 
+-- Long selection lists of the application server's queries, one call's rows
+-- at a time: Firebird takes no more than 32,767 parameters in a statement.
+CREATE GLOBAL TEMPORARY TABLE EST_LISTA (
+  NRLISTA        INTEGER      NOT NULL,
+  VALOR          VARCHAR(100) NOT NULL
+) ON COMMIT DELETE ROWS;
+-- Each row of a query looks its value up here. Like PARAM, an object of this
+-- engine only, not one of the suite's tables.
+CREATE ASCENDING INDEX IX_EST_LISTA ON EST_LISTA (NRLISTA, VALOR);
+
 -- Branches of the company. NMRAZSOCFILI is the name shown as a sending branch.
 CREATE TABLE FILIAL (
   CDFILIAL       VARCHAR(4)  NOT NULL,

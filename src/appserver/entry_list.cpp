@@ -89,7 +89,7 @@ RemoteResult GetRomaEntrada(CallContext &c) {
         binds << textValue(str(Registration).trimmed());
     }
     if (!isAll(str(AllSeries)))
-        where << inList(QStringLiteral("L.CDSERIEENTR"), est::parseListText(str(Series)), binds);
+        where << inList(c, QStringLiteral("L.CDSERIEENTR"), est::parseListText(str(Series)), binds);
 
     where << QStringLiteral("L.DTLANCESTQ >= ?") << QStringLiteral("L.DTLANCESTQ < ?");
     binds << dayStart(c.date(EntryFrom)) << nextDayStart(c.date(EntryTo));
@@ -123,7 +123,7 @@ RemoteResult GetRomaEntrada(CallContext &c) {
     }
 
     if (!isAll(str(AllDocuments)))
-        where << inList(QStringLiteral("L.NRLANCTONF"), est::parseListText(str(Documents)), binds);
+        where << inList(c, QStringLiteral("L.NRLANCTONF"), est::parseListText(str(Documents)), binds);
 
     // Products: an item inside the interval (compared as text, so a group code
     // takes in the products below it) and/or in the list.
@@ -141,7 +141,7 @@ RemoteResult GetRomaEntrada(CallContext &c) {
             binds << textValue(to);
         }
         if (!list.isEmpty())
-            item << inList(QStringLiteral("P.CDARVPROD"), list, binds);
+            item << inList(c, QStringLiteral("P.CDARVPROD"), list, binds);
         if (item.isEmpty())
             item << QStringLiteral("1 = 0");
         where << QStringLiteral("EXISTS (SELECT 1 FROM ITLANCESTQ P"

@@ -1,6 +1,7 @@
 // est-appserver: the application server.
 //
 //   est-appserver --listen HOST:PORT --db URL [--init-demo [--demo-date YYYY-MM-DD]] [--config FILE]
+//                 [--pool-size N] [--max-connections N] [--idle-timeout S] [--stall-timeout S]
 //
 // --init-demo fills an empty database with the demo data, dated relative to
 // --demo-date (the date their day 0 stands for; by default one that follows
@@ -13,6 +14,8 @@
 //   password=...
 //   [server]
 //   token=...
+//   pool_size=8          (also max_connections, idle_timeout, stall_timeout;
+//                         the command line wins)
 // Without a token the server binds to loopback addresses only.
 #include "appserver/server_objects.h"
 #include "data/errors.h"
@@ -26,6 +29,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QHostAddress>
 #include <QMutex>
 #include <QSocketNotifier>
@@ -85,7 +89,7 @@ bool parseListen(const QString &text, QHostAddress &address, quint16 &port) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    // Each connection thread has its own SQLite connection: without memory
+    // Each worker thread has its own SQLite connection: without memory
     // statistics, SQLite's allocations no longer share one global lock, which
     // would make the threads wait for each other.
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
@@ -105,10 +109,22 @@ int main(int argc, char *argv[]) {
         QStringLiteral("Cria o esquema e os dados de demonstração num banco vazio."));
     const QCommandLineOption configOption(QStringLiteral("config"),
                                           QStringLiteral("Arquivo de configuração."), QStringLiteral("FILE"));
-    const QCommandLineOption demoDateOption(
+    const QCommandLineOption poolOption(QStringLiteral("pool-size"),
+                                        QStringLiteral("Conexões ao banco de dados (padrão 8)."), QStringLiteral("N"));
+    const QCommandLineOption capOption(QStringLiteral("max-connections"),
+                                       QStringLiteral("Conexões de clientes ao mesmo tempo (padrão: pelo limite de descritores)."),
+                                       QStringLiteral("N"));
+    const QCommandLineOption idleOption(QStringLiteral("idle-timeout"),
+                                        QStringLiteral("Segundos sem requisições até fechar a conexão (padrão 900)."),
+                                        QStringLiteral("S"));
+    const QCommandLineOption stallOption(QStringLiteral("stall-timeout"),
+                                         QStringLiteral("Segundos de silêncio no meio de uma mensagem (padrão 30)."),
+                                         QStringLiteral("S"));
+        const QCommandLineOption demoDateOption(
         QStringLiteral("demo-date"), QStringLiteral("Data que o dia 0 dos dados de demonstração representa."),
         QStringLiteral("YYYY-MM-DD"));
-    parser.addOptions({listenOption, dbOption, demoOption, demoDateOption, configOption});
+    parser.addOptions({listenOption, dbOption, demoOption, demoDateOption, configOption, poolOption, capOption, idleOption,
+                       stallOption});
     parser.process(app);
 
     QHostAddress address;
@@ -125,6 +141,8 @@ int main(int argc, char *argv[]) {
     }
 
     QString configToken, configPassword;
+    // Each limit: the command line, else the config file's [server] key, else the default.
+    QHash<QString, QString> configLimits;
     if (parser.isSet(configOption)) {
         const QString file = parser.value(configOption);
         if (!QFileInfo(file).isFile())
@@ -137,6 +155,8 @@ int main(int argc, char *argv[]) {
         }
         configToken = settings.value(QStringLiteral("server"), QStringLiteral("token"));
         configPassword = settings.value(QStringLiteral("database"), QStringLiteral("password"));
+        for (const char *key : {"pool_size", "max_connections", "idle_timeout", "stall_timeout"})
+            configLimits.insert(QLatin1String(key), settings.value(QStringLiteral("server"), QLatin1String(key)));
         // The file holds the token and the password: others must not read them.
         if ((!configToken.isEmpty() || !configPassword.isEmpty()) && !settings.isPrivate())
             fail(QStringLiteral("o arquivo de configuração %1 pode ser lido por outros usuários e guarda "
@@ -144,6 +164,22 @@ int main(int argc, char *argv[]) {
                      .arg(file),
                  2);
     }
+    const auto limitValue = [&](const QCommandLineOption &option, const char *key, double fallback) {
+        const QString text = parser.isSet(option) ? parser.value(option) : configLimits.value(QLatin1String(key));
+        if (text.isEmpty())
+            return fallback;
+        bool ok = false;
+        const double v = text.toDouble(&ok);
+        if (!ok || v <= 0)
+            fail(QStringLiteral("valor inválido para %1: %2").arg(QLatin1String(key), text), 2);
+        return v;
+    };
+    const est::ServerLimits defaults;
+    est::ServerLimits limits;
+    limits.poolSize = int(limitValue(poolOption, "pool_size", defaults.poolSize));
+    limits.maxConnections = int(limitValue(capOption, "max_connections", 0));
+    limits.idleTimeoutMs = int(limitValue(idleOption, "idle_timeout", defaults.idleTimeoutMs / 1000.0) * 1000);
+    limits.stallTimeoutMs = int(limitValue(stallOption, "stall_timeout", defaults.stallTimeoutMs / 1000.0) * 1000);
     QString token = qEnvironmentVariable("EST_SERVER_TOKEN");
     if (token.isEmpty())
         token = configToken;
@@ -173,6 +209,7 @@ int main(int argc, char *argv[]) {
     est::appserver::registerAllMethods(methods);
     est::RpcServer server(methods, [db](const QString &name) { return est::openDatabase(db, name); });
     server.setToken(token);
+    server.setLimits(limits);
     server.setCallLogger([](const est::CallLog &l) {
         logLine(QStringLiteral("%1.%2 %3 ms %4 bytes %5")
                     .arg(l.object, l.method)
@@ -203,10 +240,12 @@ int main(int argc, char *argv[]) {
     } catch (const std::exception &e) {
         fail(QString::fromUtf8(e.what()));
     }
-    logLine(QStringLiteral("est-appserver em %1:%2, banco %3%4")
+    logLine(QStringLiteral("est-appserver em %1:%2, banco %3%4; até %5 conexões, %6 ao banco")
                 .arg(address.toString())
                 .arg(server.serverPort())
-                .arg(est::describe(db), token.isEmpty() ? QString() : QStringLiteral(", com credencial")));
+                .arg(est::describe(db), token.isEmpty() ? QString() : QStringLiteral(", com credencial"))
+                .arg(server.limits().maxConnections)
+                .arg(server.limits().poolSize));
     std::printf("LISTENING %u\n", unsigned(server.serverPort()));
     std::fflush(stdout);
 

@@ -5,6 +5,10 @@
 #include <QString>
 #include <QVariantList>
 
+namespace est {
+struct CallContext;
+}
+
 namespace est::appserver {
 
 // A string bound as SQL text even when null (so PostgreSQL can type it).
@@ -21,9 +25,20 @@ QDateTime nextDayStart(const QDateTime &d);
 // "?, ?, ?" for n values.
 QString placeholders(qsizetype n);
 
-// A condition "expr IN (...)" over values, split into groups small enough for
-// every engine, OR-ed together; "1 = 0" for no values. The values are appended
-// to binds.
+// A plain "expr IN (?, ...)" over a list whose length the caller bounds,
+// split into groups of 1000 OR-ed together; "1 = 0" for no values. The values
+// are appended to binds.
 QString inList(const QString &expr, const QStringList &values, QVariantList &binds);
+
+// Most values a selection list may hold.
+inline constexpr qsizetype kMaxListValues = 100000;
+
+// A condition "expr IN (...)" over values; "1 = 0" for no values. Short lists
+// are bound value by value; longer ones as one set, in time linear in their
+// length on every engine: a JSON array parameter on SQLite, an array on PostgreSQL, the
+// call's rows of the temporary table EST_LISTA on Firebird (filled here, in
+// the call's transaction). The parameters are appended to binds. Throws Error
+// for a list longer than kMaxListValues.
+QString inList(CallContext &c, const QString &expr, const QStringList &values, QVariantList &binds);
 
 } // namespace est::appserver

@@ -39,11 +39,8 @@ void FrameReader::append(const QByteArray &bytes) {
         m_buffer = bytes; // implicit sharing: no copy for the common single-read frame
         return;
     }
-    // A large frame arrives in many pieces; reserve once its size is known so
-    // appending does not reallocate over and over.
-    const qint64 want = announced();
-    if (want >= 0 && m_buffer.capacity() < m_pos + 4 + want)
-        m_buffer.reserve(m_pos + 4 + want);
+    // Grows with what has arrived (appending is amortised), never with what a
+    // prefix announces: a peer that announces 64 MiB and sends little holds little.
     m_buffer.append(bytes);
 }
 

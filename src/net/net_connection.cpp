@@ -98,7 +98,35 @@ void TNetConnection::Reconnect() {
     open();
 }
 
-void TNetConnection::failTransport(const QString &message) {
+void TNetConnection::reopenIfClosedWhileIdle() {
+    if (!m_socket || m_dropped)
+        return;
+    // Takes in a close that arrived while no event loop ran.
+    if (m_socket->state() == QAbstractSocket::ConnectedState && m_socket->bytesAvailable() == 0)
+        m_socket->waitForReadyRead(0);
+    if (m_socket->bytesAvailable() > 0) {
+        // Nothing was asked: only a refusal the server sent before closing fits here.
+        FrameReader reader;
+        reader.append(m_socket->readAll());
+        QByteArray payload;
+        QString refusal = QStringLiteral("Resposta inesperada do servidor de aplicação em %1.").arg(where());
+        if (reader.next(payload) == FrameReader::Status::Frame) {
+            try {
+                const WireAnswer answer = decodeAnswer(payload);
+                if (answer.failed)
+                    refusal = answer.errorMessage;
+            } catch (const Error &) {
+            }
+        }
+        failTransport(refusal);
+    }
+    if (m_socket->state() == QAbstractSocket::ConnectedState)
+        return;
+    close();
+    open();
+}
+
+void TNetConnection::failTransport(const QString &message, bool timedOut) {
     // The stream can no longer be trusted to line answers up with requests.
     if (m_socket) {
         QTcpSocket *socket = m_socket;
@@ -107,6 +135,8 @@ void TNetConnection::failTransport(const QString &message) {
         socket->deleteLater();
     }
     m_dropped = true;
+    if (timedOut)
+        throw TransportTimeout(message);
     throw TransportError(message);
 }
 
@@ -142,6 +172,7 @@ RemoteResult TNetConnection::call(const QString &method, const QList<RemoteArg> 
 RemoteResult TNetConnection::call(const QString &method, QList<RemoteArg> &args) {
     if (m_busy)
         throw Error(QStringLiteral("Uma chamada ao servidor de aplicação já está em andamento."));
+    reopenIfClosedWhileIdle();
     if (!connected()) {
         if (m_socket || m_dropped)
             failTransport(QStringLiteral("A conexão com o servidor de aplicação em %1 foi interrompida.").arg(where()));
@@ -180,6 +211,9 @@ RemoteResult TNetConnection::call(const QString &method, QList<RemoteArg> &args)
     } catch (const Error &e) {
         failTransport(e.message());
     }
+    // An error answer without an id is the server refusing the link before it closes it.
+    if (answer.failed && answer.id.isNull())
+        failTransport(answer.errorMessage);
     if (answer.id.toDouble(-1) != double(m_nextId))
         failTransport(QStringLiteral("Resposta inválida do servidor de aplicação: identificador %1 em vez de %2.")
                           .arg(answer.id.toVariant().toString())
@@ -270,7 +304,8 @@ QByteArray TNetConnection::waitForAnswer(qint64 id) {
     case Outcome::TimedOut:
         failTransport(QStringLiteral("O servidor de aplicação em %1 não respondeu em %2 s.")
                           .arg(where())
-                          .arg(m_readTimeoutMs / 1000.0));
+                          .arg(m_readTimeoutMs / 1000.0),
+                      true);
     case Outcome::Dropped:
     case Outcome::Waiting:
         break;

@@ -9,7 +9,11 @@
 // dropped, silent beyond the read timeout, malformed answer) raises
 // TransportError with a Portuguese message; an error answer of the server
 // raises Error with the server's message. After a transport failure the link
-// is closed; Reconnect opens a new one.
+// is closed; Reconnect opens a new one. A link the server closed while no
+// call was waiting (its idle cut) is opened again before the next request is
+// written, never after, so no request is sent twice. A read timeout raises
+// TransportTimeout; a refusal the server answers before closing (connection
+// cap, overload) raises TransportError with the server's message.
 //
 // Worked example:
 //
@@ -66,6 +70,13 @@ public:
     using Error::Error;
 };
 
+// The server said nothing within the read timeout: it may be alive but stuck,
+// so trying again at once would only wait as long again.
+class TransportTimeout : public TransportError {
+public:
+    using TransportError::TransportError;
+};
+
 class TNetConnection : public QObject {
     Q_OBJECT
 public:
@@ -109,7 +120,8 @@ public:
 private:
     QByteArray waitForAnswer(qint64 id);
     static QByteArray fingerprint(const QString &method, const QList<RemoteArg> &args);
-    [[noreturn]] void failTransport(const QString &message);
+    [[noreturn]] void failTransport(const QString &message, bool timedOut = false);
+    void reopenIfClosedWhileIdle();
     QString where() const;
 
     QString m_host;

@@ -2,76 +2,160 @@
 
 #include "data/errors.h"
 #include "net/server_connection.h"
+#include "net/wire_codec.h"
 
+#include <QAtomicInteger>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QTcpSocket>
-#include <QThread>
 
 namespace est {
+
+namespace {
+
+// Compares without an early exit, so the time taken says nothing about the token.
+bool sameSecret(const QString &a, const QString &b) {
+    const QByteArray ha = QCryptographicHash::hash(a.toUtf8(), QCryptographicHash::Sha256);
+    const QByteArray hb = QCryptographicHash::hash(b.toUtf8(), QCryptographicHash::Sha256);
+    unsigned char diff = 0;
+    for (int i = 0; i < ha.size(); ++i)
+        diff |= uchar(ha[i]) ^ uchar(hb[i]);
+    return diff == 0;
+}
+
+// Refused connections still linger a moment to read their answer; a flood
+// of them is cut at once instead.
+constexpr int kMaxLingering = 256;
+
+QAtomicInteger<quint64> poolSerial;
+
+} // namespace
 
 RpcServer::RpcServer(const Dispatcher &dispatcher, DatabaseFactory openDatabase, QObject *parent)
     : QTcpServer(parent), m_dispatcher(dispatcher), m_openDatabase(std::move(openDatabase)) {}
 
-RpcServer::~RpcServer() {
-    shutdown();
-    QMutexLocker lock(&m_mutex);
-    for (QThread *t : std::as_const(m_threads))
-        delete t;
-    m_threads.clear();
-}
+RpcServer::~RpcServer() { shutdown(); }
 
 void RpcServer::start(const QHostAddress &address, quint16 port) {
     m_stopping = false;
+    m_limits = effectiveLimits(m_requested);
     if (!listen(address, port))
         throw Error(QStringLiteral("Não foi possível escutar em %1:%2: %3").arg(address.toString()).arg(port).arg(errorString()));
+    m_pool = std::make_unique<WorkerPool>(m_limits.poolSize, m_openDatabase,
+                                          QStringLiteral("est-rpc%1").arg(poolSerial.fetchAndAddRelaxed(1) + 1));
 }
 
 void RpcServer::incomingConnection(qintptr socketDescriptor) {
-    if (m_stopping) {
-        QTcpSocket refused;
-        refused.setSocketDescriptor(socketDescriptor);
-        refused.abort();
+    auto *socket = new QTcpSocket;
+    if (!socket->setSocketDescriptor(socketDescriptor)) {
+        logEvent(QStringLiteral("conexão recusada: %1").arg(socket->errorString()));
+        delete socket;
         return;
     }
-    auto *thread = new QThread;
-    auto *connection =
-        new ServerConnection(this, socketDescriptor, QStringLiteral("est-rpc-%1").arg(++m_connectionSerial));
-    connection->moveToThread(thread);
-    connect(thread, &QThread::started, connection, &ServerConnection::start);
-    // Direct: the listener's thread may be blocked waiting for this one to end.
-    connect(connection, &ServerConnection::finished, thread, &QThread::quit, Qt::DirectConnection);
-    connect(thread, &QThread::finished, connection, &QObject::deleteLater);
-    connect(this, &RpcServer::stopRequested, connection, &ServerConnection::stop);
-    connect(thread, &QThread::finished, this, [this, thread] { forget(thread); });
-    {
-        QMutexLocker lock(&m_mutex);
-        m_threads.insert(thread);
+    if (m_stopping || m_connections.size() >= m_limits.maxConnections) {
+        refuse(socket);
+        return;
     }
-    thread->start();
+    const quint64 id = ++m_connectionSerial;
+    m_connections.insert(id, new ServerConnection(this, id, socket));
 }
 
-void RpcServer::forget(QThread *thread) {
-    QMutexLocker lock(&m_mutex);
-    if (m_threads.remove(thread))
-        thread->deleteLater();
+void RpcServer::refuse(QTcpSocket *socket) {
+    // A refused connection is not counted: it only reads its answer and goes.
+    if (m_lingering >= kMaxLingering) {
+        socket->abort();
+        delete socket;
+        return;
+    }
+    ++m_lingering;
+    auto *connection = new ServerConnection(this, 0, socket);
+    connect(connection, &QObject::destroyed, this, [this] { --m_lingering; });
+    logEvent(QStringLiteral("limite de %1 conexões atingido; conexão recusada").arg(m_limits.maxConnections));
+    connection->answered(
+        encodeError(QJsonValue::Null,
+                    m_stopping ? QStringLiteral("O servidor de aplicação está sendo encerrado.")
+                               : QStringLiteral("O servidor de aplicação atingiu o limite de %1 conexões; "
+                                                "tente novamente em instantes.")
+                                     .arg(m_limits.maxConnections)),
+        true);
 }
+
+void RpcServer::submit(quint64 connection, const QByteArray &payload) {
+    m_pool->post([this, connection, payload](Worker &worker) {
+        Reply reply = process(worker, payload);
+        QMetaObject::invokeMethod(this, [this, connection, reply] { deliver(connection, reply); }, Qt::QueuedConnection);
+    });
+}
+
+// On a worker thread.
+RpcServer::Reply RpcServer::process(Worker &worker, const QByteArray &payload) const {
+    QElapsedTimer timer;
+    timer.start();
+    WireRequest request;
+    try {
+        request = decodeRequest(payload);
+    } catch (const ProtocolError &e) {
+        logEvent(QStringLiteral("requisição malformada"));
+        return {encodeError(e.id(), e.message()), false};
+    }
+    if (!m_token.isEmpty() && !sameSecret(request.token, m_token)) {
+        logEvent(QStringLiteral("credencial ausente ou inválida; conexão encerrada"));
+        return {encodeError(request.id, QStringLiteral("Acesso negado: credencial do servidor de aplicação ausente ou inválida.")),
+                true};
+    }
+    CallOutcome outcome{request.object, request.method, true};
+    QByteArray answer;
+    // The database is opened only for an accepted request, by the worker that serves it.
+    if (worker.openDatabase()) {
+        answer = m_dispatcher.handle(request, worker.db(), &outcome, worker.statements());
+    } else {
+        logEvent(QStringLiteral("banco de dados indisponível: %1").arg(worker.openError()));
+        answer = encodeError(request.id, QStringLiteral("O servidor de aplicação não conseguiu abrir o banco de dados."));
+    }
+    if (answer.size() > kMaxFrameSize) {
+        answer = encodeError(request.id, QStringLiteral("A resposta do método \"%1\" excede o limite de %2 MiB.")
+                                             .arg(request.method)
+                                             .arg(kMaxFrameSize / (1024 * 1024)));
+        outcome.failed = true;
+    }
+    logCall(CallLog{outcome.object, outcome.method, timer.nsecsElapsed() / 1e6, answer.size(), outcome.failed});
+    return {answer, false};
+}
+
+void RpcServer::deliver(quint64 connection, const Reply &reply) {
+    if (ServerConnection *c = m_connections.value(connection))
+        c->answered(reply.answer, reply.close);
+}
+
+void RpcServer::forget(quint64 connection) { m_connections.remove(connection); }
+
+bool RpcServer::reservePartial(qint64 bytes) {
+    if (m_partialBytes + bytes > m_limits.maxPartialBytes)
+        return false;
+    m_partialBytes += bytes;
+    return true;
+}
+
+void RpcServer::releasePartial(qint64 bytes) { m_partialBytes -= bytes; }
 
 void RpcServer::shutdown() {
+    if (m_stopping && !m_pool && m_connections.isEmpty())
+        return;
     m_stopping = true;
     close();
-    QList<QThread *> threads;
-    {
-        QMutexLocker lock(&m_mutex);
-        threads = m_threads.values();
-    }
-    // Each connection ends after the call it is serving.
-    emit stopRequested();
-    for (QThread *t : threads)
-        t->wait();
-}
-
-int RpcServer::connectionCount() const {
-    QMutexLocker lock(&m_mutex);
-    return int(m_threads.size());
+    // The calls running are answered; queued ones are dropped with their connections.
+    if (m_pool)
+        m_pool->stop();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    // One second in all for the last answers to go out, however many clients.
+    const QDeadlineTimer flush(1000);
+    const QList<ServerConnection *> open = m_connections.values();
+    for (ServerConnection *c : open)
+        c->closeNow(int(flush.remainingTime()));
+    m_connections.clear();
+    m_pool.reset();
 }
 
 void RpcServer::logCall(const CallLog &log) const {

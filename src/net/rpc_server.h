@@ -1,31 +1,44 @@
 #pragma once
-// The application server's listener. Each accepted connection is served on
-// its own thread, with its own database connection opened by the factory on
-// that thread; calls on one connection are answered in order.
+// The application server's listener. Sockets live on the listener's thread,
+// which reads frames and applies the limits; whole requests go to a fixed
+// pool of worker threads, each with its own database connection (opened by
+// the factory on that thread, when a request first needs it). One request of
+// a connection is in flight at a time, so its calls are answered in order.
 //
 //   Dispatcher methods;  registerMethods(methods);
 //   RpcServer server(methods, [&](const QString &name) { return openDatabase(settings, name); });
 //   server.setToken(token);                       // optional shared secret
+//   server.setLimits(limits);                     // before start(); see server_limits.h
 //   server.setCallLogger([](const CallLog &l) { ... });
 //   server.start(QHostAddress::LocalHost, 0);     // throws Error; serverPort() is the bound port
 //   ...
-//   server.shutdown();                            // stops listening, ends every connection
+//   server.shutdown();                            // stops listening, answers the calls running, closes
 //
-// A frame above the size limit closes that connection only. A payload that
-// is not a request gets an error answer and the connection goes on. With a
-// token set, a request without it (or with another) gets an error answer and
-// the connection is closed.
+// Refusals: beyond the connection cap a new connection gets an error answer
+// (id null) and is closed; a frame above the size limit closes that
+// connection; a large frame that would take the unfinished frames of all
+// connections past their cap gets an error answer and the connection is
+// closed; a connection without a complete request for the idle time, or
+// silent in the middle of a frame for the stall time, is closed. A payload
+// that is not a request gets an error answer and the connection goes on.
+// With a token set, a request without it (or with another) gets an error
+// answer and the connection is closed. While a connection's unsent answers
+// pass their limit, nothing more is read from it.
 #include "net/dispatcher.h"
+#include "net/server_limits.h"
+#include "net/worker_pool.h"
 
+#include <QHash>
 #include <QHostAddress>
-#include <QMutex>
-#include <QSet>
 #include <QTcpServer>
 #include <functional>
+#include <memory>
 
-class QThread;
+class QTcpSocket;
 
 namespace est {
+
+class ServerConnection;
 
 struct CallLog {
     QString object;
@@ -35,8 +48,6 @@ struct CallLog {
     bool failed = false;
 };
 
-using DatabaseFactory = std::function<QSqlDatabase(const QString &connectionName)>;
-
 class RpcServer : public QTcpServer {
     Q_OBJECT
 public:
@@ -44,35 +55,51 @@ public:
     ~RpcServer() override;
 
     void setToken(const QString &token) { m_token = token; }
-    // Loggers are called from the connection threads.
+    void setLimits(const ServerLimits &limits) { m_requested = limits; }
+    // The limits in force (defaults filled in) once started.
+    const ServerLimits &limits() const { return m_limits; }
+    // Loggers are called from the listener's and the workers' threads.
     void setCallLogger(std::function<void(const CallLog &)> logger) { m_callLogger = std::move(logger); }
-    // Connection events (accepted, closed, refused frames); never carries request content.
+    // Connection events (accepted, closed, refused); never carries request content.
     void setEventLogger(std::function<void(const QString &)> logger) { m_eventLogger = std::move(logger); }
 
     void start(const QHostAddress &address, quint16 port); // throws Error
     void shutdown();
-    int connectionCount() const;
-
-signals:
-    void stopRequested();
+    int connectionCount() const { return int(m_connections.size()); }
+    // Bytes of unfinished large frames held for all connections.
+    qint64 partialBytes() const { return m_partialBytes; }
 
 protected:
     void incomingConnection(qintptr socketDescriptor) override;
 
 private:
     friend class ServerConnection;
+    struct Reply {
+        QByteArray answer;
+        bool close = false;
+    };
     void logCall(const CallLog &log) const;
     void logEvent(const QString &text) const;
-    void forget(QThread *thread);
+    void submit(quint64 connection, const QByteArray &payload);
+    Reply process(Worker &worker, const QByteArray &payload) const;
+    void deliver(quint64 connection, const Reply &reply);
+    void forget(quint64 connection);
+    bool reservePartial(qint64 bytes);
+    void releasePartial(qint64 bytes);
+    void refuse(QTcpSocket *socket);
 
     const Dispatcher &m_dispatcher;
     DatabaseFactory m_openDatabase;
     QString m_token;
+    ServerLimits m_requested;
+    ServerLimits m_limits;
     std::function<void(const CallLog &)> m_callLogger;
     std::function<void(const QString &)> m_eventLogger;
-    mutable QMutex m_mutex;
-    QSet<QThread *> m_threads;
+    std::unique_ptr<WorkerPool> m_pool;
+    QHash<quint64, ServerConnection *> m_connections;
     quint64 m_connectionSerial = 0;
+    qint64 m_partialBytes = 0;
+    int m_lingering = 0; // refused connections still reading their answer
     bool m_stopping = false;
 };
 

@@ -1,151 +1,185 @@
 #include "net/server_connection.h"
 
-#include "data/errors.h"
 #include "net/rpc_server.h"
 #include "net/wire_codec.h"
 
-#include <QCryptographicHash>
-#include <QElapsedTimer>
 #include <QTcpSocket>
+
+#include <sys/socket.h>
 
 namespace est {
 
 namespace {
-
-// Compares without an early exit, so the time taken says nothing about the token.
-bool sameSecret(const QString &a, const QString &b) {
-    const QByteArray ha = QCryptographicHash::hash(a.toUtf8(), QCryptographicHash::Sha256);
-    const QByteArray hb = QCryptographicHash::hash(b.toUtf8(), QCryptographicHash::Sha256);
-    unsigned char diff = 0;
-    for (int i = 0; i < ha.size(); ++i)
-        diff |= uchar(ha[i]) ^ uchar(hb[i]);
-    return diff == 0;
-}
-
+// Qt stops taking bytes from the kernel beyond this while the connection
+// does not read, so a client that is not being served holds no more here.
+constexpr qint64 kReadChunk = 256 * 1024;
+// Frames up to this size arrive whole in practice and are bounded by the
+// connection cap; only larger ones count against the partial-frame budget.
+constexpr qint64 kSmallFrame = 64 * 1024;
+// How long an ending connection may take to read its last answer, and then
+// to close its side.
+constexpr int kFlushMs = 10000;
+constexpr int kLingerMs = 2000;
 } // namespace
 
-ServerConnection::ServerConnection(RpcServer *server, qintptr socketDescriptor, QString connectionName)
-    : m_server(server), m_descriptor(socketDescriptor), m_connectionName(std::move(connectionName)) {}
-
-ServerConnection::~ServerConnection() {
-    finish();
-}
-
-void ServerConnection::start() {
-    m_socket = new QTcpSocket(this);
-    if (!m_socket->setSocketDescriptor(m_descriptor)) {
-        m_server->logEvent(QStringLiteral("conexão recusada: %1").arg(m_socket->errorString()));
-        finish();
-        return;
-    }
+ServerConnection::ServerConnection(RpcServer *server, quint64 id, QTcpSocket *socket)
+    : QObject(server), m_server(server), m_id(id), m_socket(socket) {
+    m_socket->setParent(this);
+    m_socket->setReadBufferSize(kReadChunk);
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_peer = QStringLiteral("%1:%2").arg(m_socket->peerAddress().toString()).arg(m_socket->peerPort());
-    connect(m_socket, &QTcpSocket::readyRead, this, &ServerConnection::onReadyRead);
+    m_idle.setSingleShot(true);
+    m_stall.setSingleShot(true);
+    connect(&m_idle, &QTimer::timeout, this, [this] {
+        if (!m_inFlight)
+            cut(QStringLiteral("sem requisições por %1 s").arg(m_server->limits().idleTimeoutMs / 1000));
+    });
+    connect(&m_stall, &QTimer::timeout, this, [this] {
+        cut(m_closing ? QStringLiteral("última resposta não lida a tempo") : QStringLiteral("mensagem incompleta parada"));
+    });
+    connect(m_socket, &QTcpSocket::readyRead, this, &ServerConnection::pump);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &ServerConnection::pump);
     connect(m_socket, &QTcpSocket::disconnected, this, &ServerConnection::finish);
-    try {
-        m_db = m_server->m_openDatabase(m_connectionName);
-        m_statements = std::make_unique<StatementCache>(m_db);
-    } catch (const std::exception &e) {
-        m_dbError = QStringLiteral("O servidor de aplicação não conseguiu abrir o banco de dados.");
-        m_server->logEvent(QStringLiteral("%1: banco de dados indisponível: %2").arg(m_peer, QString::fromUtf8(e.what())));
-    }
+    m_idle.start(m_server->limits().idleTimeoutMs);
     m_server->logEvent(QStringLiteral("%1: conectado").arg(m_peer));
     if (m_socket->bytesAvailable() > 0)
-        onReadyRead();
+        QTimer::singleShot(0, this, &ServerConnection::pump);
 }
 
-void ServerConnection::stop() {
-    if (m_finished || !m_socket)
-        return finish();
-    m_socket->disconnectFromHost();
-    if (m_socket->state() != QAbstractSocket::UnconnectedState && !m_socket->waitForDisconnected(1000))
-        m_socket->abort();
-    finish();
-}
+ServerConnection::~ServerConnection() = default;
 
-void ServerConnection::onReadyRead() {
-    while (!m_finished && !m_closing && m_socket) {
-        m_reader.append(m_socket->readAll());
+void ServerConnection::pump() {
+    if (m_finished)
+        return;
+    if (m_closing) {
+        // Once the last answer is out, say so and wait for the peer to close:
+        // closing with its bytes unread would reset the link and lose the answer.
+        m_socket->read(kReadChunk);
+        if (!m_halfClosed && m_socket->bytesToWrite() == 0) {
+            m_halfClosed = true;
+            ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
+            m_stall.start(kLingerMs);
+        }
+        return;
+    }
+    while (!m_inFlight) {
+        if (m_socket->bytesToWrite() > m_server->limits().maxUnsentBytes) {
+            m_stall.stop(); // the wait is ours, not the client's
+            return;         // bytesWritten resumes
+        }
         QByteArray payload;
-        FrameReader::Status status = FrameReader::Status::NeedMore;
-        while (!m_finished && !m_closing && (status = m_reader.next(payload)) == FrameReader::Status::Frame)
-            serve(payload);
-        if (m_finished || m_closing)
+        const FrameReader::Status status = m_reader.next(payload);
+        if (status == FrameReader::Status::Frame) {
+            settleReservation();
+            m_stall.stop();
+            m_idle.stop();
+            m_inFlight = true;
+            m_server->submit(m_id, payload);
             return;
+        }
         if (status == FrameReader::Status::TooLarge) {
             m_server->logEvent(QStringLiteral("%1: mensagem de %2 bytes acima do limite; conexão encerrada")
                                    .arg(m_peer)
                                    .arg(m_reader.announced()));
             m_socket->abort();
-            finish();
-            return;
+            return finish();
         }
-        if (m_socket->bytesAvailable() == 0)
-            return;
+        if (!readSome())
+            break;
     }
+    if (m_finished || m_closing || m_inFlight)
+        return;
+    if (m_reader.pending() == 0)
+        m_stall.stop();
+    else if (!m_stall.isActive())
+        m_stall.start(m_server->limits().stallTimeoutMs);
 }
 
-void ServerConnection::serve(const QByteArray &payload) {
-    QElapsedTimer timer;
-    timer.start();
-    WireRequest request;
-    try {
-        request = decodeRequest(payload);
-    } catch (const ProtocolError &e) {
-        m_server->logEvent(QStringLiteral("%1: requisição malformada").arg(m_peer));
-        send(encodeError(e.id(), e.message()));
-        return;
+bool ServerConnection::readSome() {
+    if (m_socket->bytesAvailable() <= 0)
+        return false;
+    m_reader.append(m_socket->read(kReadChunk));
+    m_stall.start(m_server->limits().stallTimeoutMs); // a byte arrived: the frame moves
+    const qint64 want = m_reader.announced();
+    if (m_reserved == 0 && want > kSmallFrame && want <= kMaxFrameSize && m_reader.pending() < 4 + want) {
+        if (!m_server->reservePartial(want)) {
+            m_server->logEvent(QStringLiteral("%1: mensagem de %2 bytes recusada: memória de mensagens esgotada")
+                                   .arg(m_peer)
+                                   .arg(want));
+            answered(encodeError(QJsonValue::Null,
+                                 QStringLiteral("O servidor de aplicação está ocupado recebendo outras mensagens "
+                                                "grandes; tente novamente em instantes.")),
+                     true);
+            return false;
+        }
+        m_reserved = want;
     }
-    if (!m_server->m_token.isEmpty() && !sameSecret(request.token, m_server->m_token)) {
-        m_server->logEvent(QStringLiteral("%1: credencial ausente ou inválida; conexão encerrada").arg(m_peer));
-        send(encodeError(request.id, QStringLiteral("Acesso negado: credencial do servidor de aplicação ausente ou inválida.")));
+    return true;
+}
+
+void ServerConnection::answered(const QByteArray &answer, bool closeAfter) {
+    if (m_finished)
+        return;
+    m_inFlight = false;
+    send(answer);
+    if (closeAfter) {
         // Nothing more from this client is read, not even requests already received.
         m_closing = true;
         m_reader.clear();
-        m_socket->disconnectFromHost();
+        settleReservation();
+        m_idle.stop();
+        m_stall.start(kFlushMs);
+        pump();
         return;
     }
-    CallOutcome outcome{request.object, request.method, true};
-    const QByteArray answer = m_dbError.isEmpty() ? m_server->m_dispatcher.handle(request, m_db, &outcome, m_statements.get())
-                                                  : encodeError(request.id, m_dbError);
-    qint64 sent = answer.size();
-    if (answer.size() > kMaxFrameSize) {
-        const QByteArray refusal = encodeError(
-            request.id, QStringLiteral("A resposta do método \"%1\" excede o limite de %2 MiB.")
-                            .arg(request.method)
-                            .arg(kMaxFrameSize / (1024 * 1024)));
-        sent = refusal.size();
-        outcome.failed = true;
-        send(refusal);
-    } else {
-        send(answer);
-    }
-    m_server->logCall(CallLog{outcome.object, outcome.method, timer.nsecsElapsed() / 1e6, sent, outcome.failed});
+    m_idle.start(m_server->limits().idleTimeoutMs);
+    pump();
+}
+
+void ServerConnection::closeNow(int timeoutMs) {
+    if (m_finished)
+        return;
+    if (timeoutMs > 0 && m_socket->bytesToWrite() > 0)
+        m_socket->waitForBytesWritten(timeoutMs);
+    m_socket->abort();
+    finish();
 }
 
 void ServerConnection::send(const QByteArray &payload) {
-    if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
+    if (m_socket->state() != QAbstractSocket::ConnectedState)
         return;
     QByteArray out;
     appendFrame(out, payload);
     m_socket->write(out);
 }
 
+void ServerConnection::cut(const QString &reason) {
+    if (m_finished)
+        return;
+    m_server->logEvent(QStringLiteral("%1: %2; conexão encerrada").arg(m_peer, reason));
+    m_socket->abort();
+    finish();
+}
+
+void ServerConnection::settleReservation() {
+    if (m_reserved > 0)
+        m_server->releasePartial(m_reserved);
+    m_reserved = 0;
+}
+
 void ServerConnection::finish() {
     if (m_finished)
         return;
     m_finished = true;
-    if (m_socket && m_socket->state() != QAbstractSocket::UnconnectedState)
+    m_idle.stop();
+    m_stall.stop();
+    settleReservation();
+    m_reader.clear();
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
         m_socket->abort();
-    m_statements.reset();
-    if (m_db.isValid()) {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connectionName);
-    }
-    if (!m_peer.isEmpty())
-        m_server->logEvent(QStringLiteral("%1: desconectado").arg(m_peer));
-    emit finished();
+    m_server->logEvent(QStringLiteral("%1: desconectado").arg(m_peer));
+    m_server->forget(m_id);
+    deleteLater();
 }
 
 } // namespace est

@@ -1,12 +1,12 @@
 #pragma once
-// One client connection of the application server, living on its own thread.
+// One client connection of the application server, on the listener's
+// thread: reads frames under the server's limits and hands each whole
+// request to the server's workers, one at a time.
 #include "net/framing.h"
-#include "net/statement_cache.h"
 
 #include <QObject>
-#include <QSqlDatabase>
 #include <QString>
-#include <memory>
+#include <QTimer>
 
 class QTcpSocket;
 
@@ -17,33 +17,35 @@ class RpcServer;
 class ServerConnection : public QObject {
     Q_OBJECT
 public:
-    ServerConnection(RpcServer *server, qintptr socketDescriptor, QString connectionName);
+    ServerConnection(RpcServer *server, quint64 id, QTcpSocket *socket);
     ~ServerConnection() override;
 
-public slots:
-    void start(); // on the connection's thread
-    void stop();  // ends the connection after the call in progress
-
-signals:
-    void finished();
+    quint64 id() const { return m_id; }
+    // The answer to the request in flight; closeAfter ends the connection once it is sent.
+    void answered(const QByteArray &answer, bool closeAfter);
+    // Flushes what is unsent (up to timeoutMs) and closes.
+    void closeNow(int timeoutMs = 0);
 
 private:
-    void onReadyRead();
-    void serve(const QByteArray &payload);
+    void pump();
+    bool readSome();
     void send(const QByteArray &payload);
+    void cut(const QString &reason);
     void finish();
+    void settleReservation();
 
     RpcServer *m_server;
-    qintptr m_descriptor;
-    QString m_connectionName;
-    QTcpSocket *m_socket = nullptr;
-    QSqlDatabase m_db;
-    std::unique_ptr<StatementCache> m_statements;
-    QString m_dbError;
+    quint64 m_id;
+    QTcpSocket *m_socket;
     FrameReader m_reader;
+    QTimer m_idle;
+    QTimer m_stall;
     QString m_peer;
+    qint64 m_reserved = 0; // share of the server's partial-frame budget held by the frame being read
+    bool m_inFlight = false;
+    bool m_closing = false;
+    bool m_halfClosed = false; // our side is shut after the last answer
     bool m_finished = false;
-    bool m_closing = false; // refused: the answer is being flushed, nothing more is served
 };
 
 } // namespace est

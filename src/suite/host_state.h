@@ -7,16 +7,10 @@
 // est-host fills hostState() at start; tests fill it directly (and call
 // resetHostState() between cases).
 //
-// One storage for host and packages: a package (lib<Name>.so) links the
-// suite's static libraries too, so it carries its own copy of this storage.
-// est-host is linked with ENABLE_EXPORTS (-rdynamic): its symbols are in the
-// global scope when it loads a package, and the package's references to
-// hostState() and every other default-visibility symbol it shares with the
-// host bind to the host's definitions (ELF interposition). So host and
-// package see one hostState(), one dialogs() and one error reporter. Keep it
-// so: do not build packages with -fvisibility=hidden, -Bsymbolic or LTO that
-// inlines across these calls; export a package's entry points with
-// extern "C".
+// One storage for host and packages: the platform layers (data, net, db,
+// vcl, suite) are shared libraries that est-host and every package link, so
+// hostState(), dialogs() and the error reporter exist once in the process.
+// Export a package's entry points with extern "C".
 #include <QDateTime>
 #include <QHash>
 #include <QPointer>

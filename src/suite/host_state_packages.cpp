@@ -31,9 +31,10 @@ QString findPackage(const QString &name) {
     return {};
 }
 
-// Loaded packages stay loaded: their screens live on after the call.
+// Loaded packages stay loaded: their screens live on after the call. The
+// table is never destroyed, so the libraries stay reachable to the end.
 QLibrary *loadPackage(const QString &name) {
-    static QHash<QString, QLibrary *> loaded;
+    static auto &loaded = *new QHash<QString, QLibrary *>;
     if (QLibrary *lib = loaded.value(name))
         return lib;
     const QString path = findPackage(name);

@@ -85,7 +85,7 @@ private slots:
     void wrongArguments();
     void sqlMetacharactersAreOnlyData_data();
     void sqlMetacharactersAreOnlyData();
-    void droppedConnectionRecoversByReconnect();
+    void droppedIdleLinkReopensBeforeTheRequest();
 
 private:
     void othersStillServed();
@@ -256,7 +256,7 @@ void TstProtocol::sqlMetacharactersAreOnlyData() {
     othersStillServed();
 }
 
-void TstProtocol::droppedConnectionRecoversByReconnect() {
+void TstProtocol::droppedIdleLinkReopensBeforeTheRequest() {
     AppServerProcess own; // this test stops and restarts its server
     QVERIFY2(own.isRunning(), qPrintable(own.errorString()));
     TNetConnection c;
@@ -264,14 +264,10 @@ void TstProtocol::droppedConnectionRecoversByReconnect() {
     QVERIFY(!CheckResultServ(c.call("GetMaxData", {RemoteArg::string("0001")}), true, 0).rows.isEmpty());
 
     QVERIFY(own.restart()); // the old link is dropped; the server now has another port
-    try {
-        c.call("GetMaxData", {RemoteArg::string("0001")});
-        QFAIL("the dropped link went unnoticed");
-    } catch (const TransportError &e) {
-        QVERIFY2(e.message().contains(QStringLiteral("interrompida")), qPrintable(e.message()));
-    }
-    c.Reconnect(); // BeforeConnect finds the new port
+    // Dropped while idle: the link is opened again before the request goes out
+    // (BeforeConnect finds the new port), so the caller sees nothing.
     QVERIFY(!CheckResultServ(c.call("GetMaxData", {RemoteArg::string("0001")}), true, 0).rows.isEmpty());
+    QCOMPARE(own.log().count(QStringLiteral("GetMaxData")), 2); // once before the restart, once after
 }
 
 QTEST_GUILESS_MAIN(TstProtocol)

@@ -64,6 +64,8 @@ void TstServerProcess::refusesToStart_data() {
     QTest::newRow("wide address without token") << QStringList{"--listen", "0.0.0.0:0", "--init-demo"} << 2
                                                 << "credencial";
     QTest::newRow("bad listen") << QStringList{"--listen", "127.0.0.1", "--init-demo"} << 2 << "--listen";
+    QTest::newRow("no workers") << QStringList{"--pool-size", "0", "--init-demo"} << 2 << "pool_size";
+    QTest::newRow("idle timeout not a number") << QStringList{"--idle-timeout", "dez", "--init-demo"} << 2 << "idle_timeout";
     QTest::newRow("empty database without --init-demo") << QStringList{"--listen", "127.0.0.1:0"} << 1 << "--init-demo";
 
     // A file others can read must not hold the credentials.

@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
@@ -23,12 +24,16 @@ namespace {
 
 const QString kObject = QStringLiteral("Test.rdmTeste");
 
-QSqlDatabase openMemory(const QString &name) {
+// The server's workers share one database, as the real server's do: a file
+// per server, so each test starts empty.
+QString g_databaseFile;
+
+QSqlDatabase openShared(const QString &name) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(QStringLiteral(":memory:"));
+    db.setDatabaseName(g_databaseFile);
     if (!db.open())
         throw Error(db.lastError().text());
-    QSqlQuery(db).exec(QStringLiteral("CREATE TABLE T (V VARCHAR(10))"));
+    QSqlQuery(db).exec(QStringLiteral("CREATE TABLE IF NOT EXISTS T (V VARCHAR(10))"));
     return db;
 }
 
@@ -144,10 +149,13 @@ private slots:
 private:
     void attach(TNetConnection &c, RpcServer &s);
     std::unique_ptr<RpcServer> m_server;
+    QTemporaryDir m_dir;
+    int m_serial = 0;
 };
 
 void TstNetConnection::init() {
-    m_server = std::make_unique<RpcServer>(testMethods(), openMemory);
+    g_databaseFile = m_dir.filePath(QStringLiteral("t%1.db").arg(++m_serial));
+    m_server = std::make_unique<RpcServer>(testMethods(), openShared);
     m_server->start(QHostAddress::LocalHost, 0);
 }
 
@@ -254,17 +262,20 @@ void TstNetConnection::droppedConnectionAndReconnect() {
     QVERIFY(c.call(QStringLiteral("Count"), {}).toJson().isDouble());
 
     m_server.reset(); // the server goes away with the link open
+    // The closed link is found before the request is written: one attempt to
+    // open it again, which finds no server.
     try {
         c.call(QStringLiteral("Count"), {});
         QFAIL("no error");
     } catch (const TransportError &e) {
-        QVERIFY2(e.message().contains(QStringLiteral("interrompida")), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QStringLiteral("Não foi possível conectar")), qPrintable(e.message()));
     }
+    QCOMPARE(attempts, 2);
 
     init(); // a new server, on another port
     port = m_server->serverPort();
     c.Reconnect();
-    QCOMPARE(attempts, 2);
+    QCOMPARE(attempts, 3);
     QVERIFY(c.connected());
     QVERIFY(c.call(QStringLiteral("Count"), {}).toJson().isDouble());
 }

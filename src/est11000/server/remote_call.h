@@ -11,7 +11,10 @@
 // it completes, the animation is hidden and the discipline ends. When any of
 // its steps fails with an error (a transport failure, an error answer, a
 // packet that does not fit its dataset, any other exception but Abort):
-//   - the first three failures reconnect silently and run the whole block again;
+//   - the first three failures reconnect silently, after a short growing wait
+//     (250 ms, 500 ms, 1 s, the animation painting), and run the whole block again;
+//   - a read timeout (the server stayed silent) goes straight to the question:
+//     a frozen server would only cost the operator three more timeouts;
 //   - from then on every failure asks the operator, with the host catalogue's
 //     "Err_Conex", "DsErro" + the error's message and "Reestab_Conex", whether
 //     to go on: "Sim" reconnects and runs the block again (and the next

@@ -23,7 +23,12 @@ FaultProxy::FaultProxy(quint16 upstreamPort, QObject *parent) : QObject(parent),
 }
 
 FaultProxy::~FaultProxy() {
+    // Cut the signals first: a socket being destroyed still says it
+    // disconnected, and drop() would then reach it as a half-destroyed QTcpSocket.
     for (Link *l : std::as_const(m_links)) {
+        for (QTcpSocket *s : {l->client.data(), l->server.data()})
+            if (s)
+                s->disconnect(this);
         delete l->client.data();
         delete l->server.data();
         delete l;

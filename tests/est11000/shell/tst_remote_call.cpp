@@ -13,6 +13,8 @@
 #include "suite/host_state.h"
 #include "suite/scripted_dialogs.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 using est::test::FaultProxy;
@@ -46,6 +48,8 @@ private slots:
     void failedReconnectsCount();
     void blockRunsAgainFromItsFirstCall();
     void questionText();
+    void shortRestartIsRiddenOutSilently();
+    void frozenServerAsksAfterOneTimeout();
 
 private:
     // GetParamEstoque into cdsParamEstoque under the discipline.
@@ -235,6 +239,54 @@ void TestRemoteCall::questionText() {
     QCOMPARE(dialogs.records().last().text,
              QStringLiteral("Sem servidor.\r\n\r\nErro: pacote inválido\r\n\r\nTentar de novo?"));
     QCOMPARE(dialogs.records().last().captions, (QStringList{"S", "N"}));
+}
+
+// The silent reconnects are spaced: a server away for under a second is
+// found again without a word, and the waits let timers (the animation) run.
+void TestRemoteCall::shortRestartIsRiddenOutSilently() {
+    est::ScriptedDialogs dialogs;
+    est::DialogsScope scope(dialogs);
+    m_proxy->failNext(1);
+    m_proxy->stopListening();
+    int ticks = 0;
+    QTimer painter;
+    connect(&painter, &QTimer::timeout, &painter, [&] { ++ticks; });
+    painter.start(50);
+    QTimer::singleShot(700, m_proxy.get(), [this] { QVERIFY(m_proxy->listenAgain()); });
+
+    EntryDataSets d;
+    loadParams(d);
+    QVERIFY(alerts(dialogs).isEmpty());
+    QCOMPARE(d.cdsParamEstoque.fieldByName(QStringLiteral("CDFILIAL")).asString(), kBranch);
+    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+}
+
+// A server that takes connections and never answers: one read timeout, then
+// the question, instead of four timeouts.
+void TestRemoteCall::frozenServerAsksAfterOneTimeout() {
+    QTcpServer frozen;
+    QVERIFY(frozen.listen(QHostAddress::LocalHost, 0));
+    int accepted = 0;
+    QList<QTcpSocket *> held;
+    connect(&frozen, &QTcpServer::newConnection, &frozen, [&] {
+        while (QTcpSocket *s = frozen.nextPendingConnection()) {
+            ++accepted;
+            held << s;
+        }
+    });
+    est::hostState().webPort = frozen.serverPort();
+    m_net->Reconnect();
+    m_net->setReadTimeout(300);
+    est::ScriptedDialogs dialogs;
+    est::DialogsScope scope(dialogs);
+    dialogs.answerAlert(0).answerAlert(1); // "Sim" once, then "Não"
+
+    EntryDataSets d;
+    QVERIFY_THROWS_EXCEPTION(est::Abort, loadParams(d));
+    EST_VERIFY_DIALOGS(dialogs);
+    QCOMPARE(alerts(dialogs).size(), 2);
+    QVERIFY2(alerts(dialogs).first().contains(QStringLiteral("não respondeu")), qPrintable(alerts(dialogs).first()));
+    QCOMPARE(accepted, 2); // the first link and the one "Sim" opened
 }
 
 QTEST_MAIN(TestRemoteCall)
