@@ -64,6 +64,10 @@ std::unique_ptr<Node> parseTree(const QByteArray &xml) {
         case QXmlStreamReader::EntityReference:
             throw Failure{QStringLiteral("O arquivo contém uma DTD ou entidades e não é aceito como NF-e.")};
         case QXmlStreamReader::StartElement: {
+            // An NF-e nests a dozen levels; a deep tree is no invoice, and its
+            // nodes would be freed by a recursion as deep.
+            if (open.size() >= 64)
+                throw Failure{QStringLiteral("O arquivo não é uma NF-e: elementos aninhados demais.")};
             auto node = std::make_unique<Node>();
             node->name = reader.name().toString();
             node->attributes = reader.attributes();

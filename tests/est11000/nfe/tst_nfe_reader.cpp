@@ -115,6 +115,9 @@ void TstNfeReader::refusesBadFiles_data() {
     QTest::newRow("bad issue date") << QByteArray("2026-11-28T09:30:00-03:00") << QByteArray("28/11/2026")
                                     << "data de emissão";
     QTest::newRow("bad due date") << QByteArray("2026-12-28") << QByteArray("2026-13-28") << "vencimento da duplicata 001";
+    QTest::newRow("nested too deep") << QByteArray("<xNome>Distribuidora")
+                                     << QByteArray(QByteArray("<a>").repeated(100000) + "<xNome>Distribuidora")
+                                     << "aninhados demais";
     QTest::newRow("no issuer document") << QByteArray("<CNPJ>45873291000160</CNPJ>") << QByteArray()
                                         << "CNPJ ou CPF de emitente";
 }
