@@ -17,10 +17,12 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
   || { cat "$WORK/cpack.log" >&2; fail "cpack"; }
 server_deb=$(ls "$WORK"/out/est11000-server_*.deb)
 client_deb=$(ls "$WORK"/out/est11000-client_*.deb)
+common_deb=$(ls "$WORK"/out/est11000-common_*.deb)
 
 ROOT=$WORK/root
 dpkg -x "$server_deb" "$ROOT"
 dpkg -x "$client_deb" "$ROOT"
+dpkg -x "$common_deb" "$ROOT"
 
 for f in usr/bin/est-appserver usr/lib/systemd/system/est-appserver.service etc/default/est-appserver \
          usr/bin/est-host usr/share/applications/est11000.desktop; do
@@ -28,7 +30,7 @@ for f in usr/bin/est-appserver usr/lib/systemd/system/est-appserver.service etc/
 done
 libdir=$(dirname "$(readlink -f "$ROOT/usr/bin/est-host")")
 case "$libdir" in "$ROOT"/usr/lib*) ;; *) fail "est-host links outside the package: $libdir" ;; esac
-for f in est-host libPkg_Est11000.so libPkg_Est12000.so; do
+for f in est-host libPkg_Est11000.so libPkg_Est12000.so libest_data.so libest_net.so libest_db.so; do
   [ -e "$libdir/$f" ] || fail "missing $f beside the host"
 done
 
@@ -38,6 +40,12 @@ grep -qx 'EST_LISTEN=127.0.0.1:[0-9]*' "$ROOT/etc/default/est-appserver" || fail
 # Whole listings first: grep -q would end the pipe early.
 dpkg-deb -f "$server_deb" Depends >"$WORK/depends"
 grep -q libqt6 "$WORK/depends" || fail "server package without Qt dependency"
+grep -q est11000-common "$WORK/depends" || fail "server package without the common libraries"
+# Nothing of the build tree may be needed at run time.
+for bin in "$ROOT/usr/bin/est-appserver" "$libdir/est-host" "$libdir/libPkg_Est11000.so" "$libdir/libPkg_Est12000.so"; do
+  ldd "$bin" >"$WORK/ldd"
+  if grep -q -e "$BUILD" -e "not found" "$WORK/ldd"; then cat "$WORK/ldd" >&2; fail "$(basename "$bin") needs the build tree"; fi
+done
 dpkg-deb -e "$server_deb" "$WORK/control"
 [ -x "$WORK/control/postinst" ] || fail "server package without postinst"
 grep -q 'useradd --system' "$WORK/control/postinst" || fail "postinst does not create the service user"
@@ -67,4 +75,4 @@ exec 3>&-
 kill -TERM "$SERVER_PID"
 wait "$SERVER_PID" || fail "server did not end cleanly"
 SERVER_PID=
-echo "packages ok: $(basename "$server_deb") $(basename "$client_deb")"
+echo "packages ok: $(basename "$server_deb") $(basename "$client_deb") $(basename "$common_deb")"
