@@ -23,11 +23,13 @@ test: build
 	@$(MAKE) --no-print-directory test-sanitize
 
 # The same suites built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# LeakSanitizer's tracer now and then crashes at a test's exit under load
+# ("Tracer caught signal 11"), so a suite gets one more run before it fails.
 SANITIZE_BUILD ?= build-sanitize
 test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEST_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	@./scripts/test.sh $(SANITIZE_BUILD)
+	@./scripts/test.sh $(SANITIZE_BUILD) --repeat until-pass:2
 
 bench: build
 	@./scripts/bench.sh $(BUILD)

@@ -3,6 +3,7 @@
 # for the database suites when this machine can run them (CI must).
 set -euo pipefail
 BUILD=${1:-build}
+shift || true # the rest goes to ctest
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
 # In a sanitizer build the first undefined behaviour fails its test.
@@ -16,4 +17,4 @@ if [ -x scripts/test-databases.sh ]; then
   trap stop_test_databases EXIT
 fi
 
-ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 600
+ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 600 "$@"

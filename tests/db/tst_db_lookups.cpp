@@ -92,6 +92,8 @@ QList<Case> cases() {
          {"1013"},
          {{"CDPRODESTO", "1011"}, {"VRFATOCONV", 6.0}, {"SGUNIDADE", "FD"}}},
         {"null", &lookup::qryValidProd_Item, {{"P_CDPRODUTO", null}}, "CDPRODUTO", {}},
+        {"value", &lookup::qryProdGtin_Item, {{"P_CDGTIN", "7896000100139"}}, "CDARVPROD", {"010103"}},
+        {"unknown", &lookup::qryProdGtin_Item, {{"P_CDGTIN", "7896000100138"}}, "CDARVPROD", {}},
         {"value",
          &lookup::adqProdMovi,
          {{"P_CDPRODUTO", "010103"}},

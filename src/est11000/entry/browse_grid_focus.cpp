@@ -1,7 +1,6 @@
 // The item and installment grids: which one has the focus decides what the
-// search command looks in, and whether it can be used. (Posting the row
-// being typed when a grid is left comes with the rows' own checks; until
-// then the page change's checks post it.)
+// search command looks in, and whether it can be used; leaving the item
+// grid posts the row being typed.
 #include "entry/browse_conditions.h"
 #include "entry/frm_entr_estoque.h"
 #include "shell/module_state.h"
@@ -25,12 +24,20 @@ void TfrmEntrEstoque::enableSearch() {
 
 void TfrmEntrEstoque::dbgItensEnter() {
     boFocusI = true;
+    // An entry without items starts its first row at once.
+    if (cdsItensEst.active() && cdsItensEst.isEmpty() && !dbgItens->readOnly())
+        cdsItensEst.insert();
+    else if (cdsItensEst.active() && !cdsItensEst.isEmpty())
+        addErrorColumn();
     sbtProcurar->setEnabled(cdsLanctoEst.state() == est::DataSetState::Browse);
     mnuProcurar->setEnabled(sbtProcurar->isEnabled());
 }
 
 void TfrmEntrEstoque::dbgItensExit() {
     boFocusI = false;
+    // The row being typed is posted with every check; a refusal keeps it.
+    if (cdsItensEst.isEditing())
+        cdsItensEst.post();
     sbtProcurar->setEnabled(false);
     mnuProcurar->setEnabled(false);
 }

@@ -153,6 +153,7 @@ void TfrmEntrEstoque::buildLookups() {
     qryCliente = lookupQuery(lookup::qryCliente, db);
     qrySerieEntr = lookupQuery(lookup::qrySerieEntr_Header, db);
     qryValidProd = lookupQuery(lookup::qryValidProd_Item, db);
+    qryProdGtin = lookupQuery(lookup::qryProdGtin_Item, db);
     adqProdMovi = lookupQuery(lookup::adqProdMovi, db);
     qryProduto = lookupQuery(lookup::qryProduto_Item, db);
 
@@ -448,6 +449,7 @@ void TfrmEntrEstoque::wireHandlers() {
     };
     wireBrowseHandlers();
     wireHeaderHandlers();
+    wireItemHandlers();
 }
 
 // ---- Print, error and installment-page commands ------------------------

@@ -9,6 +9,8 @@
 //   server/stock_params.cpp        GetParamEstoque
 //   entry/browse*.cpp, entry/control_states*.cpp, entry/header_*.cpp
 //                                  branch panel, page flow, control states, header checks
+//   items/*.cpp                    item rows and their checks, the product checks,
+//                                  marking and guards, the item grid and bar-code entry
 //
 // The handlers the base form binds by name (its virtual functions) are
 // overridden here; the screen's own components are wired in the constructor.
@@ -39,6 +41,7 @@ class DbLookupCombo;
 class Edit;
 class FlatButton;
 class GridColumn;
+struct GridDrawCell;
 class GroupBox;
 class Label;
 class MaskEdit;
@@ -153,6 +156,7 @@ public:
     est::DialectQuery qryCliente;    // P_NRINSJURCLIE
     est::DialectQuery qrySerieEntr;  // every series
     est::DialectQuery qryValidProd;  // P_CDPRODUTO
+    est::DialectQuery qryProdGtin;   // P_CDGTIN
     est::DialectQuery adqProdMovi;   // P_CDPRODUTO
     est::DialectQuery qryProduto;    // P_CDNVPRODUTO
     // Search-list copies of look-ups, for the search buttons and the series combo.
@@ -307,6 +311,51 @@ public:
     // The items' movement date, from the current item to the last.
     void GravDtItem(const QDateTime &date);
 
+    // ---- Items (items/*.cpp) ------------------------------------------------
+
+    // Amount consistency of the row being edited: each write of one amount
+    // recomputes the one it decides.
+    void cdsItensEstQTTOTLANCTOValidate();
+    void cdsItensEstVRUNILANCTOValidate();
+    void cdsItensEstVRTOTLANCTOValidate();
+    void cdsItensEstBeforeOpen();
+    void cdsItensEstBeforePost();
+    void cdsItensEstBeforeInsert();
+    void cdsItensEstNewRecord();
+    void cdsItensEstBeforeEdit();
+    void cdsItensEstAfterPostOrCancel();
+    void cdsItensEstBeforeDelete();
+    void cdsItensEstAfterDelete();
+    void dtsItemsEstStateChange();
+    void Vd_Quantidade();
+    void Vd_ValorUnitario();
+    void Vd_ValorTotal();
+    // Sum of the values of the items not marked for deletion.
+    double VrProdutos();
+    // The typed code's product into the row; leavingColumn picks the variant
+    // of the code column's exit (else the one before posting).
+    void resolveProduct(const QString &code, bool leavingColumn);
+    void assignStockPlace();
+    // The server's checks of the row's product for the branch.
+    void productBranchCheck();
+    void priceToleranceCheck();
+    void ValidaPedidoAnalise(const QString &mode);
+    void dbgItensColEnter();
+    void dbgItensColExit();
+    void dbgItensEditButtonClick();
+    void dbgItensKeyDown(int &key, Qt::KeyboardModifiers modifiers);
+    void dbgItensKeyPress(QChar &key);
+    void dbgItensDblClick();
+    void qryProdutoBeforeOpen();
+    // Adds the "OK" column when the last confirmation left errors.
+    void addErrorColumn();
+    // A scanner's code typed into the code column of a new row (bar codes on
+    // when IDUTCODBARRA or IDUTCODBARFI is "S"): resolved as a product.
+    void takeScannedCode(const QString &code);
+    // The tree code of the product with that GTIN; empty when none has it.
+    QString productByGtin(const QString &gtin);
+    void dbgItensDrawColumnCell(est::GridDrawCell &cell);
+
     // ---- Commands with bodies elsewhere -----------------------------------
 
     // The status word of an installment (catalogue "EmAberto", "Liberado",
@@ -323,6 +372,7 @@ private:
     // A page menu item: the page changes as a click on its tab changes it;
     // on the page shown, the page change handling runs again.
     void pageFromMenu(est::TabSheet *page);
+    bool itemRowEditing = false; // the item dataset's last state was edit or insert
     // Key table of OnMessage, for a key-down while this screen is active.
     void translateKey(est::KeyMessage &message, QWidget *focus);
     void jumpToNextParent(QWidget *from, bool forward);
@@ -339,6 +389,8 @@ private:
     void wireBrowseHandlers();
     // Connects the header dataset's events and the header's controls.
     void wireHeaderHandlers();
+    // Connects the item dataset's events and the item grid (items/item_wiring.cpp).
+    void wireItemHandlers();
     void focusPartyOf(const QString &kind);
     void editingMenus();
     void cancelEntry();

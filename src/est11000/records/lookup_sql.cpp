@@ -85,6 +85,13 @@ const LookupSql qryValidProd_Item = {
     "WHERE (CDARVPROD = :P_CDPRODUTO)",
     nullptr, nullptr};
 
+const LookupSql qryProdGtin_Item = {
+    "qryProdGtin",
+    "SELECT CDARVPROD\n"
+    "FROM PRODUTO\n"
+    "WHERE (CDGTIN = :P_CDGTIN)",
+    nullptr, nullptr};
+
 const LookupSql adqProdMovi = {
     "adqProdMovi",
     "SELECT B.CDARVPROD||'  '||B.NMPRODUTO AS DSPRODUTO\n"
@@ -252,7 +259,8 @@ const QList<const LookupSql *> &all() {
         &qryFiliEmit,          &qrySerieEntr_Header,    &qryValidProd_Item,    &adqProdMovi,
         &qryProduto_Item,      &qryProduto_ErrorViewer, &qryFornecedor_Filter, &qryCliente_Filter,
         &qryFilial_Filter,     &qryAlmoxarifado,        &qryLocalizacao,       &qryValidProd_Filter,
-        &qryProduto_Filter,    &qrySerieEntr_Filter,    &qryProdLista};
+        &qryProduto_Filter,    &qrySerieEntr_Filter,    &qryProdLista,
+        &qryProdGtin_Item};
     return list;
 }
 

@@ -32,6 +32,7 @@ extern const LookupSql qryFiliEmit;          // P_CDFILIAL
 extern const LookupSql qrySerieEntr_Header;  // every series
 // Maintenance screen: items.
 extern const LookupSql qryValidProd_Item; // P_CDPRODUTO = tree code
+extern const LookupSql qryProdGtin_Item;  // P_CDGTIN = the bar code (EAN-13/GTIN)
 extern const LookupSql adqProdMovi;       // P_CDPRODUTO = tree code
 extern const LookupSql qryProduto_Item;   // P_CDNVPRODUTO = last level
 // Error viewer.

@@ -384,6 +384,9 @@ void TestHeaderCommands::stockUnitConversion() {
     est::ClientDataSet &items = f->cdsItensEst;
     const double rows[][3] = {{4, 10, 20}, {0, 3, 7.5}, {12, 2, 60}};
     int seq = 0;
+    // Rows written by the program, as a load does: the item checks stay out.
+    boAlterar = true;
+    const auto rewritten = qScopeGuard([] { boAlterar = false; });
     for (const auto &r : rows) {
         items.append();
         items.fieldByName(QStringLiteral("NRSEQUITEM")).setAsString(QString::number(++seq).rightJustified(4, u'0'));
@@ -392,6 +395,7 @@ void TestHeaderCommands::stockUnitConversion() {
         items.fieldByName(QStringLiteral("VRUNILANCTO")).setValue(r[2]);
         items.post();
     }
+    boAlterar = false;
     items.setRecNo(1);
     QVERIFY(run([f] { f->Atualiza_Lancto(); }));
     QVERIFY(!boAlterar);
