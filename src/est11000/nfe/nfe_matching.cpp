@@ -30,6 +30,29 @@ QList<NfeItemMatch> matchNfeItems(const QList<NfeItem> &items, const QHash<QStri
     return out;
 }
 
+QHash<QString, QString> productsByGtin(const QSqlDatabase &db, const QList<NfeItem> &items) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const auto fail = [&q] {
+        throw est::Error(QStringLiteral("Erro ao procurar os produtos pelo GTIN: %1").arg(q.lastError().text()));
+    };
+    if (!q.prepare(QStringLiteral("SELECT CDPRODUTO FROM PRODUTO WHERE CDGTIN = ?")))
+        fail();
+    QHash<QString, QString> out;
+    for (const NfeItem &item : items) {
+        const QString gtin = item.cEan.trimmed();
+        if (gtin.isEmpty() || out.contains(gtin))
+            continue;
+        q.bindValue(0, gtin);
+        if (!q.exec())
+            fail();
+        if (q.next())
+            out.insert(gtin, q.value(0).toString().trimmed());
+        q.finish();
+    }
+    return out;
+}
+
 QHash<QString, NfeProductLink> supplierLinks(const QSqlDatabase &db, const QString &cdFornecedor) {
     QSqlQuery q(db);
     q.setForwardOnly(true);

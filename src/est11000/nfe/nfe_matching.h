@@ -31,6 +31,9 @@ struct NfeItemMatch {
 QList<NfeItemMatch> matchNfeItems(const QList<NfeItem> &items, const QHash<QString, QString> &productByGtin,
                                   const QHash<QString, NfeProductLink> &links);
 
+// The products carrying the items' GTINs (PRODUTO.CDGTIN): GTIN -> CDPRODUTO.
+QHash<QString, QString> productsByGtin(const QSqlDatabase &db, const QList<NfeItem> &items);
+
 // The supplier's remembered codes (PRODFORNEC), read with bound values.
 QHash<QString, NfeProductLink> supplierLinks(const QSqlDatabase &db, const QString &cdFornecedor);
 

@@ -69,12 +69,12 @@ void TstNfeMatching::demoInvoices_data() {
     QTest::addColumn<QString>("engine");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("supplier");
-    QTest::addColumn<QStringList>("products"); // "product quantity", "" when unknown
+    QTest::addColumn<QStringList>("products"); // "G|M product quantity" by GTIN or mapping, "" when unknown
     for (const QString &engine : est::test::engineNames()) {
         QTest::newRow(qPrintable(engine + QStringLiteral(":F00001"))) << engine << "nfe-f00001-000012345.xml" << "F00001"
-                                                        << QStringList{"1011 20", "1013 4", ""};
+                                                        << QStringList{"G 1011 20", "M 1013 4", "G 1012 30"};
         QTest::newRow(qPrintable(engine + QStringLiteral(":F00005"))) << engine << "nfe-f00005-000004410.xml" << "F00005"
-                                                        << QStringList{"1021 120", ""};
+                                                        << QStringList{"M 1021 120", ""};
     }
 }
 
@@ -89,10 +89,16 @@ void TstNfeMatching::demoInvoices() {
     const NfeReadResult r = readNfe(f.readAll());
     QVERIFY2(r.invoice, qPrintable(r.error));
     QHash<QString, NfeProductLink> links;
+    QHash<QString, QString> byGtin;
     EST_NO_THROW(links = supplierLinks(db, supplier));
+    EST_NO_THROW(byGtin = productsByGtin(db, r.invoice->items));
     QStringList got;
-    for (const NfeItemMatch &m : matchNfeItems(r.invoice->items, {}, links))
-        got << (m.cdProduto.isEmpty() ? QString() : m.cdProduto + u' ' + QString::number(m.quantity));
+    for (const NfeItemMatch &m : matchNfeItems(r.invoice->items, byGtin, links))
+        got << (m.cdProduto.isEmpty() ? QString()
+                                      : QStringLiteral("%1 %2 %3")
+                                            .arg(m.source == Source::Gtin ? QStringLiteral("G") : QStringLiteral("M"))
+                                            .arg(m.cdProduto)
+                                            .arg(m.quantity));
     QCOMPARE(got, products);
 }
 

@@ -75,7 +75,7 @@ void TstNfeReader::readsFieldsOfOneInvoice() {
     const NfeItem &first = n.items.at(0);
     QCOMPARE(first.nItem, 1);
     QCOMPARE(first.cProd, QStringLiteral("DPA-0501"));
-    QCOMPARE(first.cEan, QStringLiteral("7891234500011"));
+    QCOMPARE(first.cEan, QStringLiteral("7896000100115"));
     QCOMPARE(first.uCom, QStringLiteral("PCT"));
     QCOMPARE(first.qCom, 20.0);
     QCOMPARE(first.vUnCom, 24.9);
