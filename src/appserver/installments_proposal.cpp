@@ -8,10 +8,10 @@
 #include "appserver/server_objects.h"
 #include "appserver/sql_util.h"
 
+#include "data/cent_split.h"
 #include "data/errors.h"
 
 #include <QJsonArray>
-#include <cmath>
 
 namespace est::appserver {
 
@@ -52,17 +52,17 @@ RemoteResult CriaVencimentos(CallContext &c) {
     QJsonArray days, dueDates, values;
     const auto answer = [&] { return RemoteResult::fromJson(QJsonArray{days, dueDates, values}); };
 
-    const qint64 cents = std::llround(value * 100.0);
-    if (!(value > 0) || cents <= 0)
+    if (!(value > 0) || toCents(value) <= 0)
         return answer();
     const QString form = paymentForm(c, kind, supplier, customer);
     if (form.isEmpty())
         return answer();
     const QList<Share> parts = shares(c, form);
-    double totalPercent = 0;
+    QList<double> percents;
     for (const Share &s : parts)
-        totalPercent += s.percent;
-    if (parts.isEmpty() || !(totalPercent > 0))
+        percents << s.percent;
+    const QList<qint64> cents = splitCents(value, percents);
+    if (cents.isEmpty())
         return answer();
 
     const bool hasIssue = hasDate(issue);
@@ -72,17 +72,11 @@ RemoteResult CriaVencimentos(CallContext &c) {
             QStringLiteral("Informe a data de emissão ou a data de entrada para calcular os vencimentos."));
     const QDate base = (hasIssue ? issue : entry).date();
 
-    // Each installment gets its share rounded down to the cent; the last one
-    // takes what remains, so the sum is exact and no value goes negative.
-    qint64 given = 0;
-    for (int i = 0; i < parts.size(); ++i) {
-        const qint64 part = i + 1 < parts.size()
-                                ? qint64(std::floor(double(cents) * parts[i].percent / totalPercent + 1e-9))
-                                : cents - given;
-        given += part;
+    // The sum is exact to the cent: the last installment takes the rest.
+    for (qsizetype i = 0; i < parts.size(); ++i) {
         days.append(parts[i].days);
         dueDates.append(dateToWire(QDateTime(base.addDays(parts[i].days), QTime(0, 0))));
-        values.append(double(part) / 100.0);
+        values.append(double(cents[i]) / 100.0);
     }
     return answer();
 }

@@ -47,11 +47,13 @@ void TfrmEntrEstoque::dbgContaPagarEnter() {
     // The page was shown before the grid had the focus: the search command
     // is judged again now that it does.
     enableSearch();
+    generateOnEmptyGrid();
 }
 
 void TfrmEntrEstoque::dbgContaPagarExit() {
     boFocusV = false;
     enableSearch();
+    postInstallmentOnExit();
 }
 
 } // namespace est11000

@@ -56,6 +56,14 @@ void TfrmEntrEstoque::headerExitChecks() {
     dbeValorDoc->doExit();
 }
 
+void TfrmEntrEstoque::installmentLeavingCheck() {
+    if (!isEditing(cdsContaPagar))
+        return;
+    if (daysCellText(dbgContaPagar, cdsContaPagar) < QLatin1String("0"))
+        throw est::Error(msgPadrao.Msg(QStringLiteral("NRDIAS_menor")));
+    cdsContaPagar.post();
+}
+
 void TfrmEntrEstoque::pgcPadraoChanging(bool &allowChange) {
     est::TabSheet *leaving = pgcPadrao->activePage();
     // 1. The header's exit checks, and the item being typed.
@@ -65,11 +73,8 @@ void TfrmEntrEstoque::pgcPadraoChanging(bool &allowChange) {
             cdsItensEst.post();
     }
     // 2. An installment being typed must have its days before it is posted.
-    if (leaving == tshVencimento && isEditing(cdsContaPagar)) {
-        if (daysCellText(dbgContaPagar, cdsContaPagar) < QLatin1String("0"))
-            throw est::Error(msgPadrao.Msg(QStringLiteral("NRDIAS_menor")));
-        cdsContaPagar.post();
-    }
+    if (leaving == tshVencimento)
+        installmentLeavingCheck();
     // 3. Without a supplier the document fields have nothing to describe.
     if (dbeInscForn->text().isEmpty()) {
         for (QWidget *w : std::initializer_list<QWidget *>{lblForn, lblNmRazao, lblDtEmissao, lblNDoc,

@@ -389,9 +389,10 @@ void TfrmEntrEstoque::buildInstallmentPage() {
     l->setContentsMargins(2, 2, 2, 2);
     dbgContaPagar = named(new est::DataGrid(tshVencimento), "dbgContaPagar");
     dbgContaPagar->setDataSource(&dtsContaPagar);
+    dbgContaPagar->setColor(est::color::infoBackground());
     dbgContaPagar->setOptions(est::DataGrid::Editing | est::DataGrid::Titles | est::DataGrid::ColLines |
                               est::DataGrid::RowLines | est::DataGrid::Tabs | est::DataGrid::CancelOnExit |
-                              est::DataGrid::Indicator | est::DataGrid::AlwaysShowSelection);
+                              est::DataGrid::AlwaysShowSelection);
     column(dbgContaPagar, "QTDIASVENPAG").setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     column(dbgContaPagar, "DTORIGVENPAG").setReadOnly(true);
     column(dbgContaPagar, "VRORIGPAG").setTitleAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -450,6 +451,7 @@ void TfrmEntrEstoque::wireHandlers() {
     wireBrowseHandlers();
     wireHeaderHandlers();
     wireItemHandlers();
+    wireInstallmentHandlers();
 }
 
 // ---- Print, error and installment-page commands ------------------------
@@ -475,11 +477,25 @@ void TfrmEntrEstoque::sbtVisualizaErrosClick() {
     pmnErros->Popup(ptMenuErros.x(), ptMenuErros.y() + 21);
 }
 
-void TfrmEntrEstoque::mnuVencClick() { pageFromMenu(tshVencimento); }
+void TfrmEntrEstoque::mnuVencClick() {
+    // The insert command leaves the installment page disabled; its menu item
+    // opens it once the header passes its checks.
+    if (isEditing(cdsLanctoEst)) {
+        headerExitChecks();
+        openInstallmentPage();
+    }
+    pageFromMenu(tshVencimento);
+}
 
 void TfrmEntrEstoque::mnuFolhaDadosClick() { pageFromMenu(tshFolhaDados); }
 
-void TfrmEntrEstoque::mnuFormularioClick() { pageFromMenu(tshFormulario); }
+void TfrmEntrEstoque::mnuFormularioClick() {
+    // An installment being typed locks the form page: the menu finishes it
+    // first, as leaving the page by its tab does.
+    if (pgcPadrao->activePage() == tshVencimento)
+        installmentLeavingCheck();
+    pageFromMenu(tshFormulario);
+}
 
 void TfrmEntrEstoque::pageFromMenu(est::TabSheet *page) {
     if (pgcPadrao->activePage() != page) {

@@ -39,6 +39,7 @@ class DataGrid;
 class DbEdit;
 class DbLookupCombo;
 class Edit;
+class Field;
 class FlatButton;
 class GridColumn;
 struct GridDrawCell;
@@ -219,6 +220,9 @@ public:
     void cdsRomaEntradaAfterScroll();
     void cdsLanctoEstAfterScroll();
     void pgcPadraoChanging(bool &allowChange) override;
+    // Leaving the installment page: the installment being typed needs its
+    // days (NRDIAS_menor), then it is posted.
+    void installmentLeavingCheck();
     void pgcPadraoChange() override; // runs the base form's page change first
     // The search command by the page shown and the grid that has the focus.
     void enableSearch();
@@ -355,6 +359,34 @@ public:
     // The tree code of the product with that GTIN; empty when none has it.
     QString productByGtin(const QString &gtin);
     void dbgItensDrawColumnCell(est::GridDrawCell &cell);
+    // ---- Payable installments (installments/*.cpp) ------------------------
+
+    // Replaces the installments by the server's proposal for the header's
+    // party, value and dates; nothing happens without a value above zero or
+    // without the supplier's payment form, or when the proposal is empty.
+    void GravaVencimento();
+    // The sum of VRORIGPAG over every installment, unrounded; the cursor is
+    // left past the last row.
+    double TotalVenc();
+    // The installments' sum against the document value (for confirmation):
+    // a difference shows the installment page and refuses with "Soma".
+    void VerificaSomaVenc();
+    void cdsContaPagarBeforeInsert();
+    void cdsContaPagarNewRecord();
+    void cdsContaPagarBeforeEdit();
+    void cdsContaPagarBeforePost();
+    void cdsContaPagarBeforeDelete();
+    void cdsContaPagarAfterDelete();
+    void cdsContaPagarAfterScroll();
+    void cdsContaPagarIDSTATPAGGetText(est::Field &field, QString &text);
+    void cdsContaPagarDTORIGVENPAGSetText(est::Field &field, const QString &text);
+    void dtsContaPagarStateChange();
+    void dbgContaPagarColEnter();
+    void dbgContaPagarColExit();
+    void dbgContaPagarKeyPress(QChar &key);
+    void dbgContaPagarKeyDown(int &key, Qt::KeyboardModifiers shift);
+    // The branch lets installments be typed ("A") and the document value is known.
+    bool installmentsTypable() const;
 
     // ---- Commands with bodies elsewhere -----------------------------------
 
@@ -391,6 +423,15 @@ private:
     void wireHeaderHandlers();
     // Connects the item dataset's events and the item grid (items/item_wiring.cpp).
     void wireItemHandlers();
+    // Connects the installment dataset's events and the installment grid.
+    void wireInstallmentHandlers();
+    void wireInstallmentGrid();
+    // Refuses a change of the installments of an entry the server holds blocked.
+    void installmentServerCopyCheck();
+    void generateOnEmptyGrid();
+    // The installment page enabled while the form page is, unless the branch keeps none.
+    void openInstallmentPage();
+    void postInstallmentOnExit();
     void focusPartyOf(const QString &kind);
     void editingMenus();
     void cancelEntry();

@@ -76,6 +76,7 @@ private slots:
     void markAndRestore();
     void blockedEntry();
     void scannerBurstAndTyping();
+    void productSearch_data();
     void productSearch();
     void keyFilter();
     void errorColumn();
@@ -309,14 +310,28 @@ void TestItemGrid::scannerBurstAndTyping() {
 
 // The code column's button (mouse) and Ctrl+Enter (keyboard) open the
 // product search; the pick fills the code and the stock product only.
+void TestItemGrid::productSearch_data() {
+    QTest::addColumn<bool>("byMouse");
+    QTest::newRow("keyboard") << false;
+    QTest::newRow("mouse") << true;
+}
+
 void TestItemGrid::productSearch() {
+    QFETCH(bool, byMouse);
     BrowseFixture fx;
     QVERIFY2(fx.ready(), qPrintable(fx.error()));
     TfrmEntrEstoque *f = fx.screen();
     QVERIFY(newEntryInGrid(fx));
     QCOMPARE(f->dbgItens->columns()[0].buttonStyle(), est::ColumnButtonStyle::Ellipsis);
     fx.host().picks().pickWhere(QStringLiteral("CDARVPROD"), QStringLiteral("010202"));
-    key(Qt::Key_Return, Qt::ControlModifier);
+    if (byMouse) {
+        // The button sits at the right end of the current code cell.
+        const QRect cell = f->dbgItens->visualRect(f->dbgItens->model()->index(0, 0));
+        QTest::mouseClick(f->dbgItens->viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 4, cell.center().y()));
+        QApplication::processEvents();
+    } else {
+        key(Qt::Key_Return, Qt::ControlModifier);
+    }
     QVERIFY2(fx.host().picks().failures().isEmpty(), qPrintable(fx.host().picks().failures().join('\n')));
     QCOMPARE(item(f, "CDARVPROD"), QStringLiteral("010202"));
     QCOMPARE(item(f, "CDPRODMOVI"), QStringLiteral("1021"));
