@@ -28,6 +28,8 @@ private slots:
     void refusalsWriteNothing();
     void acceptedNegativeStock_data() { est::test::addEngineRows(); }
     void acceptedNegativeStock();
+    void accessKeyOnce_data() { est::test::addEngineRows(); }
+    void accessKeyOnce();
     void malformedDeltas_data();
     void malformedDeltas();
 };
@@ -410,6 +412,36 @@ void TstWriteConfirm::acceptedNegativeStock() {
         s.value(QStringLiteral("SELECT MIN(QTESTOQUE) FROM POSESTOQUE WHERE CDFILIAL = '0002'")).toDouble() <
         0);
     QVERIFY2(s.ledgerMismatches().isEmpty(), qPrintable(s.ledgerMismatches().join(u'\n')));
+}
+
+// An imported NF-e keeps its access key with the entry; a second entry with
+// the same key is refused and writes nothing.
+void TstWriteConfirm::accessKeyOnce() {
+    WRITE_SESSION(s);
+    const QString key = QStringLiteral("35261145873291000160550010000123451405023118");
+    const auto imported = [&](Entry &e, const QString &document) {
+        e.header.addFields({FieldSpec{QStringLiteral("NRCHAVENFE"), FieldKind::String, 44}});
+        e.createNew(document);
+        e.header.edit();
+        e.header.fieldByName(QStringLiteral("NRCHAVENFE")).setAsString(key);
+        e.header.post();
+        e.addItem(QStringLiteral("0001"), QStringLiteral("1021"), 10, 2.0, QStringLiteral("TK1"));
+    };
+    Entry first;
+    imported(first, QStringLiteral("777501"));
+    const QString nr = numberIn(STEP(confirm(s.net, first)).errors, QStringLiteral("NRLANCESTQ"));
+    QVERIFY(!nr.isEmpty());
+    QCOMPARE(s.value(QStringLiteral("SELECT NRCHAVENFE FROM LANCESTQ WHERE CDFILIAL = '0001' AND NRLANCESTQ = ?"),
+                     {nr})
+                 .toString(),
+             key);
+
+    const QVariantList before = s.snapshot();
+    Entry second;
+    imported(second, QStringLiteral("777502"));
+    const QStringList codes = errorCodes(STEP(confirm(s.net, second)).errors);
+    QCOMPARE(codes, QStringList{QStringLiteral("NFE_CHAVE:") + key});
+    QCOMPARE(s.snapshot(), before);
 }
 
 void TstWriteConfirm::malformedDeltas_data() {

@@ -281,6 +281,23 @@ void TstWriteRules::rules_data() {
             {});
         row("no document", doc, "0001/0000000029", {}, copyOf([](WritePlan &) {}), {});
 
+        // An NF-e is received once, whatever the branch of the entry holding it.
+        const Rule key = checkAccessKeyRegistered;
+        const QString nfeKey = QStringLiteral("35261145873291000160550010000123451405023118");
+        const auto keyOn = [&](const char *branch, const char *number) {
+            return QStringList{QStringLiteral("UPDATE LANCESTQ SET NRCHAVENFE = '%1' WHERE CDFILIAL = '%2'"
+                                              " AND NRLANCESTQ = '%3'")
+                                   .arg(nfeKey, QLatin1String(branch), QLatin1String(number))};
+        };
+        const Tweak withKey = [nfeKey](WritePlan &p) { p.nrChaveNfe = nfeKey; };
+        row("access key on another entry", key, "0001/0000000001", keyOn("0001", "0000000022"),
+            copyOf(withKey), {"NFE_CHAVE|" + nfeKey + "|0001/0000000022"});
+        row("access key on another branch's entry", key, "0001/0000000001", keyOn("0002", "0000000001"),
+            copyOf(withKey), {"NFE_CHAVE|" + nfeKey + "|0002/0000000001"});
+        row("access key only on itself", key, "0001/0000000022", keyOn("0001", "0000000022"), withKey, {});
+        row("no access key", key, "0001/0000000001", keyOn("0001", "0000000022"), copyOf([](WritePlan &) {}),
+            {});
+
         const Rule closed = checkClosedDay;
         const QString closedAt3 = QStringLiteral("LIB00200_2|0001|") + dayText(-3);
         row("closed entry day", closed, "0001/0000000028", {}, noWindow, {closedAt3});

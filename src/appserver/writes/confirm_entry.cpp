@@ -160,6 +160,7 @@ void fillPlanHeader(WritePlan &plan, const StoredRow &h) {
     plan.partyCode = partyOf(h);
     plan.cdSerieEntr = h[col(H, "CDSERIEENTR")].toString();
     plan.nrNotaFisc = h[col(H, "NRNOTAFISC")].toString();
+    plan.nrChaveNfe = h[col(H, "NRCHAVENFE")].toString();
     plan.dtLancEstq = h[col(H, "DTLANCESTQ")].toDateTime();
     plan.vrNotaFisc = h[col(H, "VRNOTAFISC")].toDouble();
 }

@@ -62,7 +62,7 @@ const TableSpec &headerTable() {
                   s("CDCLIENTE", 21),   s("CDFILIEMIT", 4),    s("IDORIGDESTNF", 1), s("CDSERIE", 5),
                   s("NRAPURACFAT", 10), s("CDOPERADOR", 12),   s("NRPROCPROD", 10),  s("NRSEQUITEM", 4),
                   f("VRPRODUTOS"),      f("VRNOTAFISC"),       s("IDSTATUS", 1),     s("CDALMOXARIFE", 6),
-                  s("CDLOCALESTOQ", 6), s("NRLANESTENTR", 10), s("NRORDPROD", 10)},
+                  s("CDLOCALESTOQ", 6), s("NRLANESTENTR", 10), s("NRORDPROD", 10),  s("NRCHAVENFE", 44)},
                  {QStringLiteral("CDFILIAL"), QStringLiteral("NRLANCESTQ")},
                  {QStringLiteral("NMRAZSOCFORN"), QStringLiteral("NMRAZSOCCLIE"),
                   QStringLiteral("NMFILIEMIT"), QStringLiteral("DTDESC")});

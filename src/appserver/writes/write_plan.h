@@ -67,6 +67,7 @@ struct WritePlan {
     QString partyCode;    // CDFORNECED, CDCLIENTE or CDFILIEMIT by the kind
     QString cdSerieEntr;
     QString nrNotaFisc;   // "" when the entry has no fiscal document
+    QString nrChaveNfe;   // access key of the imported NF-e; "" when typed
     QDateTime dtLancEstq;
     double vrNotaFisc = 0;
 

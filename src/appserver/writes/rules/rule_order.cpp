@@ -19,6 +19,7 @@ bool RuleAnswer::refused() const {
 
 void checkConfirmRules(CallContext &ctx, const WritePlan &plan, RuleAnswer &answer) {
     checkDocumentRegistered(ctx, plan, answer); // EST11000_1
+    checkAccessKeyRegistered(ctx, plan, answer); // NFE_CHAVE
     checkClosedDay(ctx, plan, answer);          // LIB00200_2
     checkPendingInventory(ctx, plan, answer);   // LIB00200_4
     checkFinancialIndex(ctx, plan, answer);     // INDICEFIN

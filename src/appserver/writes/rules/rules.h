@@ -17,6 +17,7 @@ namespace est::appserver {
 
 // Entry rules (one row at most each).
 void checkDocumentRegistered(CallContext &ctx, const WritePlan &plan, RuleAnswer &answer); // EST11000_1
+void checkAccessKeyRegistered(CallContext &ctx, const WritePlan &plan, RuleAnswer &answer); // NFE_CHAVE
 void checkClosedDay(CallContext &ctx, const WritePlan &plan, RuleAnswer &answer);          // LIB00200_2
 void checkPendingInventory(CallContext &ctx, const WritePlan &plan, RuleAnswer &answer);   // LIB00200_4
 void checkFinancialIndex(CallContext &ctx, const WritePlan &plan, RuleAnswer &answer);     // INDICEFIN
