@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <cmath>
+#include <limits>
 
 namespace est {
 
@@ -226,7 +227,10 @@ QList<PacketField> fieldsFromJson(const QJsonValue &v) {
         if (f.name.isEmpty())
             throw Error(QStringLiteral("Campo sem nome no pacote de dados"));
         f.kind = fieldKindFromName(o.value(QStringLiteral("type")).toString());
-        f.size = o.value(QStringLiteral("size")).toInt();
+        const double size = o.value(QStringLiteral("size")).toDouble();
+        if (size < 0 || size > std::numeric_limits<int>::max())
+            throw Error(QStringLiteral("Tamanho inválido do campo %1 no pacote de dados").arg(f.name));
+        f.size = int(size);
         fields.append(f);
     }
     return fields;
@@ -349,8 +353,13 @@ QList<PacketField> readPacketFields(JsonReader &r) {
                     f.name = r.readString();
                 else if (key == "type")
                     type = r.readString();
-                else if (key == "size" && r.peek() == JsonReader::Kind::Number)
-                    f.size = int(r.readInt64());
+                else if (key == "size" && r.peek() == JsonReader::Kind::Number) {
+                    const qint64 size = r.readInt64();
+                    // A negative or overlong size would not survive being written back.
+                    if (size < 0 || size > std::numeric_limits<int>::max())
+                        throw Error(QStringLiteral("Tamanho inválido de campo no pacote de dados"));
+                    f.size = int(size);
+                }
                 else
                     r.skipValue();
             } while (r.nextItem('}'));

@@ -171,6 +171,10 @@ void TestPacket::malformed_data() {
     QTest::newRow("unknown type") << QByteArray(R"({"fields":[{"name":"A","type":"money"}],"rows":[]})")
                                   << true;
     QTest::newRow("nameless field") << QByteArray(R"({"fields":[{"type":"string"}],"rows":[]})") << true;
+    QTest::newRow("negative size")
+        << QByteArray(R"({"fields":[{"name":"A","type":"string","size":-10}],"rows":[]})") << true;
+    QTest::newRow("size beyond int")
+        << QByteArray(R"({"fields":[{"name":"A","type":"string","size":8589934592}],"rows":[]})") << true;
     QTest::newRow("short row")
         << QByteArray(
                R"({"fields":[{"name":"A","type":"string"},{"name":"B","type":"string"}],"rows":[["x"]]})")
