@@ -78,13 +78,10 @@ void TfrmEntrEstoque::confirmAnswer(rdmEntrEstoque::ConfirmarRequest &request, e
                               {asText(errorValue(cdsErrosGop, *row, "CDOBJETO")),
                                asText(errorValue(cdsErrosGop, *row, "CDOBJETO5")), QStringLiteral("%")}),
                 est::MsgDlgType::Warning, est::MsgDlgBtn::OK, 0);
-    // 3.
     if (errorRow(cdsErrosLanc, QStringLiteral("INDICEFIN")))
         est::MensErroAbort(msgPadrao.Msg(QStringLiteral("Indice_Fin")));
-    // 4.
     Numbers numbers;
     takeNumbers(cdsErrosLanc, numbers);
-    // 5.
     const bool refused = RetornouErro(aceitos);
     if (refused) {
         viewerButton(true);
@@ -150,7 +147,6 @@ void TfrmEntrEstoque::confirmAnswer(rdmEntrEstoque::ConfirmarRequest &request, e
         if (cdsContaPagar.active() && !cdsContaPagar.isEmpty())
             writeNumber(cdsContaPagar, "NRLANCTONF", numbers.note);
     }
-    // 8.
     if (RetornouErro(aceitos)) {
         if (!isEditing(cdsLanctoEst))
             cdsLanctoEst.edit();
@@ -202,7 +198,6 @@ void TfrmEntrEstoque::confirmAnswer(rdmEntrEstoque::ConfirmarRequest &request, e
         viewerButton(false);
         cdsErrosLanc.emptyDataSet();
     }
-    // 10.
     for (est::ClientDataSet *ds : {&cdsItensEst, &cdsContaPagar})
         if (ds->active() && !ds->isEmpty())
             ds->first();

@@ -35,18 +35,15 @@ QString text(const est::ClientDataSet &ds, const char *field) {
 } // namespace
 
 void TfrmEntrEstoque::sbtConfirmarClick() {
-    // 1.
     const bool itemRow = cdsItensEst.active() && !cdsItensEst.isEmpty();
     if (!itemRow || text(cdsItensEst, "CDARVPROD").trimmed().isEmpty())
         est::MensErroAbort(msgPadrao.Msg(QStringLiteral("Prod_Inf")));
     // 2. The unit value being typed reaches the row through the total's column.
     if (const est::Field *f = dbgItens->selectedField(); f && f->fieldName() == QLatin1String("VRUNILANCTO"))
         dbgItens->setSelectedField(QStringLiteral("VRTOTLANCTO"));
-    // 3.
     dbgItens->update();
     dbgContaPagar->update();
     const QString aceitos = ResultIrreg();
-    // 4.
     if (isEditing(cdsLanctoEst)) {
         if (dbeValorDoc->hasFocus()) {
             // Text that is no number is left to the value's own check.
@@ -62,7 +59,6 @@ void TfrmEntrEstoque::sbtConfirmarClick() {
         if (dbeDoc->hasFocus())
             dbeDocExit();
     }
-    // 5.
     if (aceitos != QLatin1String("0") && stockParam(*this, "IDPERMESTNEG") == QLatin1String("S")) {
         const QString question = msgPadrao.Msg(QStringLiteral("Opcao")) + QStringLiteral("\n\n") +
                                  msgPadrao.Msg(QStringLiteral("opc1")) + QLatin1Char('\n') +
@@ -79,7 +75,6 @@ void TfrmEntrEstoque::sbtConfirmarClick() {
             Confirma(aceitos);
         return;
     }
-    // 6.
     if (msgPadrao.ShowMsg(QStringLiteral("0"), est::MsgDlgType::Confirmation,
                           est::MsgDlgBtn::Yes | est::MsgDlgBtn::No, 0) != est::mrYes)
         return;
@@ -100,7 +95,6 @@ void TfrmEntrEstoque::stockColumnBack() {
 }
 
 void TfrmEntrEstoque::Confirma(const QString &aceitos) {
-    // 1.
     dbgItens->update();
     if (isEditing(cdsItensEst))
         cdsItensEst.post();
@@ -113,27 +107,22 @@ void TfrmEntrEstoque::Confirma(const QString &aceitos) {
         dbdEntradaExit();
     else if (dbdEmissao->hasFocus())
         dbdEmissaoExit();
-    // 3.
     const double total = VrProdutos();
     if (cdsItensEst.isEmpty() || total == 0) {
         showFormPage();
         dbgItens->setSelectedField(QStringLiteral("CDARVPROD"));
         est::MensErroAbort(msgPadrao.Msg(QStringLiteral("Items")));
     }
-    // 4.
     stockColumnOut();
     repaint();
-    // 5.
     const est::Field *processa =
         cdsParamEstoque.active() ? cdsParamEstoque.findField(QStringLiteral("DTPROCESSA")) : nullptr;
     const StockDates dates = confirmStockDates(
         stockParam(*this, "IDESTONLINE"), cdsLanctoEst.fieldByName(QStringLiteral("DTLANCESTQ")).asDateTime(),
         dtEvolEstoq, processa && !cdsParamEstoque.isEmpty() ? processa->asDateTime() : QDateTime());
-    // 6.
     Atualiza_Lancto();
     if (isEditing(cdsContaPagar))
         cdsContaPagar.post();
-    // 7.
     const double documentValue = cdsLanctoEst.fieldByName(QStringLiteral("VRNOTAFISC")).asFloat();
     if (!Text_Forn().isEmpty() && !documentMatchesItems(documentValue, total)) {
         if (est::MessageDlg(msgPadrao.Msg(QStringLiteral("Confirm_Valor"), {formatAmount(total)}),
@@ -144,16 +133,13 @@ void TfrmEntrEstoque::Confirma(const QString &aceitos) {
             throw est::Abort();
         }
     }
-    // 8.
     if (isEditing(cdsLanctoEst)) {
         cdsLanctoEst.fieldByName(QStringLiteral("DTENTRSAID"))
             .setValue(cdsLanctoEst.fieldByName(QStringLiteral("DTLANCESTQ")).value());
         cdsLanctoEst.fieldByName(QStringLiteral("VRPRODUTOS")).setValue(total);
         cdsLanctoEst.post();
     }
-    // 9.
     est::SetChildEnabled(panFiltro, false);
-    // 10.
     if (cdsContaPagar.active() && !cdsContaPagar.isEmpty()) {
         const double vrNotaFisc = cdsLanctoEst.fieldByName(QStringLiteral("VRNOTAFISC")).asFloat();
         if (const std::optional<double> diff = installmentDifference(vrNotaFisc, TotalVenc())) {

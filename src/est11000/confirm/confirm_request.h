@@ -1,7 +1,7 @@
 #pragma once
 // The twelve arguments of Confirmar from the screen's datasets: the three
-// change logs, the key row of the header and the values the Part of the
-// request names.
+// change logs, the key row of the header and the values the request
+// carries by value.
 #include "records/confirm_rules.h"
 #include "server/remote_methods.h"
 

@@ -23,14 +23,11 @@ void TfrmEntrEstoque::Exclusao(const QString &aceitos) {
     const auto row = [this](const char *field) {
         return cdsRomaEntrada.fieldByName(QLatin1String(field)).asString();
     };
-    // 1.
     if (cdsRomaEntrada.active() && !cdsRomaEntrada.isEmpty()) {
-        // 2.
         repaint();
         boOpen = true;
         // A failure passes on at once, with the flag back.
         auto reset = qScopeGuard([] { boOpen = false; });
-        // 3.
         const est::Field *processa = cdsParamEstoque.active() && !cdsParamEstoque.isEmpty()
                                          ? cdsParamEstoque.findField(QStringLiteral("DTPROCESSA"))
                                          : nullptr;
@@ -64,7 +61,6 @@ void TfrmEntrEstoque::Exclusao(const QString &aceitos) {
         }
         reset.dismiss();
         if (RetornouErro(aceitos)) {
-            // 7.
             if (stockParam(*this, "IDPERMESTNEG") != QLatin1String("S")) {
                 est::MensErro(msgPadrao.Msg(QStringLiteral("Oper_Bloq")), false);
                 if (pgcPadrao->activePage() != tshFormulario) {
@@ -99,7 +95,6 @@ void TfrmEntrEstoque::Exclusao(const QString &aceitos) {
                 cdsErrosLanc.emptyDataSet();
         }
     }
-    // 9.
     boOpen = false;
     dbnPadrao->setEnabled(!sbtCancelar->isEnabled());
     if (!cdsRomaEntrada.active() || cdsRomaEntrada.isEmpty())

@@ -86,12 +86,10 @@ void TfrmEntrEstoque::pgcPadraoChanging(bool &allowChange) {
 }
 
 void TfrmEntrEstoque::pgcPadraoChange() {
-    // 1.
     est::TfrmPadrao::pgcPadraoChange();
     update();
     est::TabSheet *shown = pgcPadrao->activePage();
     const bool headerEditing = isEditing(cdsLanctoEst);
-    // 2.
     if (!headerEditing)
         dbeInscForn->setColor(dbeInscForn->text().isEmpty() ? est::color::window()
                                                             : est::color::infoBackground());
@@ -125,7 +123,6 @@ void TfrmEntrEstoque::pgcPadraoChange() {
     // 4. The search command looks in what the page shows.
     enableSearch();
     update();
-    // 5.
     if (shown == tshVencimento) {
         checkMenu(mnuVenc, {mnuFolhaDados, mnuFormulario});
         if (dbgContaPagar->OnColEnter)
@@ -157,13 +154,11 @@ void TfrmEntrEstoque::pgcPadraoChange() {
     if (dbgItens->columns().count() == 7 && !headerEditing && !sbtConfirmar->isEnabled() &&
         sbtVisualizaErros->isEnabled())
         dbgItens->columns().remove(6);
-    // 8.
     if (shown == tshFolhaDados) {
         checkMenu(mnuFolhaDados, {mnuFormulario, mnuVenc});
         mnuVisualizaErros->setEnabled(false);
         sbtVisualizaErros->setEnabled(false);
     }
-    // 9.
     if (shown == tshFormulario)
         Enable_Componentes();
 }

@@ -88,31 +88,26 @@ void TfrmEntrEstoque::editingMenus() {
 }
 
 void TfrmEntrEstoque::sbtIncluirClick() {
-    // 1.
     inventoryCheck();
     // 2., 3.
     PanelLock panel(panFiltro);
     dbeInscForn->setColor(est::color::window());
     pgcPadrao->setEnabled(true);
-    // 4.
     for (est::ClientDataSet *ds : {&cdsLanctoEst, &cdsItensEst, &cdsContaPagar}) {
         ds->close();
         ds->createDataSet();
     }
     cdsLanctoEst.append();
-    // 5.
     for (QWidget *w : std::initializer_list<QWidget *>{btpFilial, lblFilial, medCdFilial})
         w->setEnabled(false);
     tshFolhaDados->setEnabled(false);
     tshFormulario->setEnabled(true);
     tshVencimento->setEnabled(false);
-    // 6.
     stProxCod = kNovoCodigo;
     stNrNotaF = kNovoCodigo;
     cdsLanctoEst.fieldByName(QStringLiteral("NRLANCESTQ")).setAsString(stProxCod);
     cdsLanctoEst.fieldByName(QStringLiteral("NRLANCTONF")).setAsString(stNrNotaF);
     inNrSeqItem = 0;
-    // 7.
     Desabilita();
     pgcPadrao->setActivePage(tshFormulario);
     // 9. before 8, so the party edit that takes the focus shows the dates.
@@ -126,10 +121,8 @@ void TfrmEntrEstoque::sbtIncluirClick() {
     // A blank location is how the stock tables spell "none".
     cdsLanctoEst.fieldByName(QStringLiteral("CDLOCALESTOQ"))
         .setAsString(est::EmptyString(location) ? QStringLiteral(" ") : location);
-    // 10.
     BloqueiaNF(false);
     ensureSeriesList();
-    // 8.
     const QString kind = cdsLanctoEst.fieldByName(QStringLiteral("IDORIGDESTNF")).asString();
     const int page = kind == QLatin1String("L") ? 2 : kind == QLatin1String("C") ? 1 : 0;
     nbkFornecedor->setPageIndex(page);
@@ -138,7 +131,6 @@ void TfrmEntrEstoque::sbtIncluirClick() {
     party->setEnabled(true);
     partyLabel->setEnabled(true);
     party->setFocus(Qt::OtherFocusReason);
-    // 11.
     editingMenus();
     sbtProcurar->setEnabled(false);
     mnuProcurar->setEnabled(false);
@@ -153,19 +145,14 @@ void TfrmEntrEstoque::sbtAlterarClick() {
     // 1., 2.
     inventoryCheck();
     PanelLock panel(panFiltro);
-    // 3.
     pgcPadraoChange();
     est::TfrmPadrao::sbtAlterarClick();
-    // 4.
     pgcPadrao->setActivePage(tshFormulario);
     tshVencimento->setEnabled(false);
-    // 5.
     focusPartyOf(cdsLanctoEst.fieldByName(QStringLiteral("IDORIGDESTNF")).asString());
-    // 6.
     for (QWidget *w : std::initializer_list<QWidget *>{btpFilial, lblFilial, medCdFilial})
         w->setEnabled(false);
     Desabilita();
-    // 7.
     editingMenus();
     panel.keep();
 }
@@ -178,16 +165,12 @@ void TfrmEntrEstoque::sbtExcluirClick() {
         true, 0));
     if (!cdsVerLanctoEst.isEmpty())
         statusBlock(cdsVerLanctoEst);
-    // 4.
     inventoryCheck();
-    // 5.
     if (msgPadrao.ShowMsg(QStringLiteral("Excl_Lanc"), est::MsgDlgType::Confirmation,
                           est::MsgDlgBtn::Yes | est::MsgDlgBtn::No, 0) != est::mrYes)
         return;
-    // 6.
     repaint();
     releaseCheck();
-    // 7.
     Exclusao(QStringLiteral("0"));
 }
 
@@ -203,18 +186,15 @@ void TfrmEntrEstoque::sbtCancelarClick() {
             cdsItensEst.cancel();
             return;
         }
-        // 3.
         if (msgPadrao.ShowMsg(QStringLiteral("Cancel"), est::MsgDlgType::Confirmation,
                               est::MsgDlgBtn::Yes | est::MsgDlgBtn::No, 0) == est::mrYes)
             cancelEntry();
-        // 10.
         boCancel = false;
         for (est::MenuItem *m : {mnuFolhaDados, mnuFormulario, mnuVenc})
             m->setEnabled(true);
         mnuFolhaDados->setCheckedMark(true);
         mnuFormulario->setCheckedMark(false);
         mnuVenc->setCheckedMark(false);
-        // 11.
         const QString operation = rowText(cdsRomaEntrada, "CDTIPOOPER");
         const bool free = (operation == QLatin1String("10") || rowNull(cdsRomaEntrada, "CDTIPOOPER")) &&
                           !dbgItens->readOnly() && rowNull(cdsRomaEntrada, "NRPROCPROD") &&
@@ -222,7 +202,6 @@ void TfrmEntrEstoque::sbtCancelarClick() {
         BloqueiaNF(!free);
         boVerifLiber = true;
     }
-    // 12.
     dbnPadrao->setEnabled(!sbtCancelar->isEnabled());
 }
 
@@ -237,7 +216,6 @@ void TfrmEntrEstoque::ensureSeriesList() {
 // Steps 4 to 9 of the cancel command: the entry's changes are discarded and
 // the list is shown as it was.
 void TfrmEntrEstoque::cancelEntry() {
-    // 4.
     boCancel = true;
     repaint();
     if (isEditing(cdsLanctoEst))
@@ -245,13 +223,11 @@ void TfrmEntrEstoque::cancelEntry() {
     if (!est::ModuFili())
         for (QWidget *w : std::initializer_list<QWidget *>{btpFilial, medCdFilial, lblFilial})
             w->setEnabled(true);
-    // 5.
     for (est::ClientDataSet *ds : {&cdsLanctoEst, &cdsItensEst, &cdsContaPagar})
         if (ds->active()) {
             ds->cancelUpdates();
             ds->resync();
         }
-    // 6.
     QString kind = rowText(cdsRomaEntrada, "IDORIGDESTNF");
     if (kind.isEmpty())
         kind = stockParam(*this, "IDORIGDESTOP");
@@ -261,7 +237,6 @@ void TfrmEntrEstoque::cancelEntry() {
         nbkFornecedor->setPageIndex(0);
     else if (kind == QLatin1String("L"))
         nbkFornecedor->setPageIndex(2);
-    // 7.
     if (pgcPadrao->activePage() == tshFormulario) {
         if (kind == QLatin1String("L") || kind == QLatin1String("F")) {
             focusPartyOf(kind);
@@ -273,7 +248,6 @@ void TfrmEntrEstoque::cancelEntry() {
             pgcPadrao->setActivePage(tshFolhaDados);
         }
     }
-    // 8.
     pgcPadraoChange();
     if (dbgItens->columns().count() == 7 && !isEditing(cdsLanctoEst))
         dbgItens->columns().remove(6);
@@ -284,7 +258,6 @@ void TfrmEntrEstoque::cancelEntry() {
                              cdsContaPagar.state() == est::DataSetState::Browse && !cdsContaPagar.isEmpty());
     sbtProcurar->setEnabled(cdsLanctoEst.state() == est::DataSetState::Browse && listRows && searchable);
     mnuProcurar->setEnabled(sbtProcurar->isEnabled());
-    // 9.
     mnuFolhaDados->setCheckedMark(true);
     mnuFormulario->setCheckedMark(false);
     mnuVenc->setCheckedMark(false);

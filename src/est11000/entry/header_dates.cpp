@@ -65,10 +65,8 @@ void TfrmEntrEstoque::dbdEntradaExit() {
         }
         boVerifLiber = false;
     }
-    // 2.
     if (cdsLanctoEst.state() == est::DataSetState::Browse)
         return;
-    // 3.
     if (dbdEntrada->isEmpty())
         refuseAt(dbdEntrada, QStringLiteral("DataEntr_Inf"));
     try {
@@ -78,7 +76,6 @@ void TfrmEntrEstoque::dbdEntradaExit() {
         throw;
     }
     const QDateTime e = wholeDay(dbdEntrada->GetDate());
-    // 4.
     if (cdsParamEstoque.active() && !cdsParamEstoque.isEmpty()) {
         const QString key = entryDateRefusal(StockDateSettings::fromParamEstoque(cdsParamEstoque),
                                              wholeDay(est::DataProc(medCdFilial->text())), e);

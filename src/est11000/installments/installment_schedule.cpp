@@ -69,11 +69,9 @@ void TfrmEntrEstoque::GravaVencimento() {
     // No proposal keeps what the operator has.
     if (schedule->isEmpty())
         return;
-    // 2.
     cdsContaPagar.first();
     while (!cdsContaPagar.isEmpty())
         cdsContaPagar.deleteRecord();
-    // 3.
     for (qsizetype i = 0; i < schedule->size(); ++i) {
         const ProposedInstallment &p = schedule->at(i);
         // Appended, so the rows read in installment order.
@@ -151,7 +149,6 @@ void TfrmEntrEstoque::cdsContaPagarBeforeEdit() {
 }
 
 void TfrmEntrEstoque::cdsContaPagarBeforePost() {
-    // 1.
     fieldOf(cdsContaPagar, "VRATUAPAG").setValue(fieldOf(cdsContaPagar, "VRORIGPAG").value());
     fieldOf(cdsContaPagar, "DTATUAVENPAG").setValue(fieldOf(cdsContaPagar, "DTORIGVENPAG").value());
     // 2., 3.

@@ -197,7 +197,6 @@ void TfrmEntrEstoque::cdsItensEstBeforePost() {
     Vd_Quantidade();
     Vd_ValorUnitario();
     Vd_ValorTotal();
-    // 8.
     if (fld(cdsParamEstoque, "VRPETOLEENTR").asFloat() != 0)
         priceToleranceCheck();
     // 9. A new row takes the next number; a refused or cancelled one takes none.
@@ -207,12 +206,10 @@ void TfrmEntrEstoque::cdsItensEstBeforePost() {
         fld(cdsItensEst, "CDFILIAL").setAsString(fld(cdsLanctoEst, "CDFILIAL").asString());
         fld(cdsItensEst, "NRLANCESTQ").setAsString(fld(cdsLanctoEst, "NRLANCESTQ").asString());
     }
-    // 10.
     fld(cdsItensEst, "CDFILIMOVI").setAsString(medCdFilial->text());
     fld(cdsItensEst, "DTLANCMOVI").setValue(fld(cdsLanctoEst, "DTLANCESTQ").value());
     fld(cdsItensEst, "IDORDEMCLC").setAsString(QStringLiteral("2"));
     fld(cdsItensEst, "IDTIPOMOVI").setAsString(QStringLiteral("2"));
-    // 11.
     if (cdsItensEst.state() == est::DataSetState::Edit &&
         est::FocusManager::instance()->activeControl(dbgItens) == dbgItens &&
         est::EmptyString(fld(cdsLanctoEst, "CDALMOXARIFE").asString())) {

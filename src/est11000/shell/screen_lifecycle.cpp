@@ -119,7 +119,6 @@ void TfrmEntrEstoque::FormCreate() {
         b->setPersonal(est::GetPersonal(3) == QLatin1String("S"));
     for (est::MenuItem *m : {mnuIncluir, mnuAlterar, mnuExcluir, mnuConfirmar})
         m->setPersonal(est::GetPersonal(3) == QLatin1String("S"));
-    // 2.
     est::Trad(this);
     // 3. The stock connection first, then the entry connection.
     {
@@ -129,7 +128,6 @@ void TfrmEntrEstoque::FormCreate() {
         netEntrEstoque.open();
     }
     update();
-    // 4.
     boPrimVez = true;
     boFiFilNCtrlEstq = false;
     boClose = false;
@@ -139,15 +137,12 @@ void TfrmEntrEstoque::FormCreate() {
         Coluna = new est::GridColumn(dbgItens->columns()[6]);
         dbgItens->columns().remove(6);
     }
-    // 6.
     for (est::FlatButton *b : {sbtIncluir, sbtAlterar, sbtExcluir, sbtOrdenar, sbtCancelar, sbtConfirmar})
         b->setEnabled(false);
-    // 7.
     const QString productPicture = est::DBPict(0);
     cdsItensEst.fieldByName(QStringLiteral("CDARVPROD")).setEditMask(productPicture);
     cdsProduto.fieldByName(QStringLiteral("CDARVPROD")).setEditMask(productPicture);
     cdsContaPagar.fieldByName(QStringLiteral("DTORIGVENPAG")).setEditMask(est::DateMask());
-    // 8.
     stDestReme = QStringLiteral("J");
     medCdFilial->clear();
     edtNmFilial->clear();
@@ -162,7 +157,6 @@ void TfrmEntrEstoque::FormCreate() {
         btpFornecedor->setEnabled(false);
         btpFornecedor->SetAssociate(nullptr);
     }
-    // 10.
     applyDisplaySize();
     // 11. The error rows take the fields of whatever packet comes.
     cdsErrosLanc.close();
@@ -212,17 +206,13 @@ void TfrmEntrEstoque::FormDeactivate() { est::clearMsgEventForm(this); }
 void TfrmEntrEstoque::FormClose(est::CloseAction &action) {
     // 1. The filter screen lives until the maintenance screen closes.
     FreeFiltroLancEnt();
-    // 2.
     netEstoque.close();
     netEntrEstoque.close();
-    // 3.
     est::DeactiveShowAvi();
     update();
-    // 4.
     boClose = true;
     boStCriado = false;
     est::clearMsgEventForm(this);
-    // 5.
     est::TfrmPadrao::FormClose(action);
 }
 
