@@ -158,6 +158,8 @@ void TfrmEntrEstoque::sbtAlterarClick() {
 }
 
 void TfrmEntrEstoque::sbtExcluirClick() {
+    // An item under a purchase-analysis request keeps the whole entry.
+    ValidaPedidoAnalise(QStringLiteral("1"));
     // 2., 3. The server's copy decides: the list may be older than it.
     cdsVerLanctoEst.setData(est::CheckResultServ(
         rdmEntrEstoque::GetLanctoEst(netEntrEstoque, cdsLanctoEst.fieldByName(QStringLiteral("CDFILIAL")).asString(),

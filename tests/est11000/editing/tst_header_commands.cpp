@@ -49,6 +49,7 @@ private slots:
     void pendingInventory();
     void closedDayAsksEveryEditCycle();
     void deleteJudgesServerCopy();
+    void deleteRefusedByPurchaseAnalysis();
     void deleteAsksThenChecksRelease();
     void cancel();
     void cancelInBranchEdit();
@@ -264,6 +265,23 @@ void TestHeaderCommands::deleteJudgesServerCopy() {
              QStringList{QStringLiteral("Operação bloqueada! O lançamento de entrada já foi aprovado.")});
     QCOMPARE(fx.dialogs().texts(DialogKind::Confirmation), QStringList());
     QCOMPARE(header(f, "IDBLOQUEADO"), QStringLiteral("N")); // the screen's copy is untouched
+}
+
+// Entry 32 holds an item with an open purchase-analysis request.
+void TestHeaderCommands::deleteRefusedByPurchaseAnalysis() {
+    BrowseFixture fx;
+    QVERIFY2(fx.ready(), qPrintable(fx.error()));
+    TfrmEntrEstoque *f = fx.screen();
+    QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
+    QVERIFY(fx.showEntry(QStringLiteral("0000000032")));
+    fx.dialogs().clear();
+    click(f->sbtExcluir);
+    EST_VERIFY_DIALOGS(fx.dialogs());
+    QCOMPARE(fx.dialogs().texts(DialogKind::Error),
+             QStringList{QStringLiteral(
+                 "Operação Bloqueada! Há pedido de análise gerado para os itens deste lançamento.")});
+    QCOMPARE(fx.dialogs().texts(DialogKind::Confirmation), QStringList());
+    QCOMPARE(fx.requests("DelLanctoEst"), 0);
 }
 
 void TestHeaderCommands::deleteAsksThenChecksRelease() {
