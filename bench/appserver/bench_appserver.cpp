@@ -20,11 +20,11 @@
 #include "entry_fields.h"
 #include "net/check_result.h"
 #include "net/net_connection.h"
+#include "bench_server.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
@@ -36,7 +36,6 @@ using namespace est;
 
 namespace {
 
-const QString kEntr = QStringLiteral("Est11000.rdmEntrEstoque");
 
 void print(const QString &name, double value, const char *unit, double baseline) {
     std::printf("BENCH %s %.1f %s baseline %.1f ratio %.3f\n", qPrintable(name), value, unit, baseline,
@@ -88,41 +87,7 @@ private:
     VolumeResult m_volume;
 };
 
-class Server {
-public:
-    explicit Server(const DbSettings &db) {
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.start(QStringLiteral(EST_APPSERVER_PATH),
-                        {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--db"), scratchUrl(db)});
-        if (!m_process.waitForStarted(10000))
-            throw Error(QStringLiteral("est-appserver não iniciou"));
-        while (m_port == 0 && m_process.waitForReadyRead(30000)) {
-            while (m_process.canReadLine()) {
-                const QByteArray line = m_process.readLine().trimmed();
-                if (line.startsWith("LISTENING "))
-                    m_port = quint16(line.mid(10).toUInt());
-            }
-        }
-        if (m_port == 0)
-            throw Error(QStringLiteral("est-appserver não ficou pronto"));
-    }
-    ~Server() {
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-    }
-    void attach(TNetConnection &c) const {
-        c.setServerName(kEntr);
-        c.setHost(QStringLiteral("127.0.0.1"));
-        c.setPort(m_port);
-        c.open();
-    }
-
-private:
-    QProcess m_process;
-    quint16 m_port = 0;
-};
+using Server = est::bench::BenchServer;
 
 QList<RemoteArg> listArgs() {
     const auto s = [](const char *v) { return RemoteArg::string(QString::fromLatin1(v), true); };

@@ -26,13 +26,12 @@
 #include "entry_fields.h"
 #include "net/check_result.h"
 #include "net/net_connection.h"
+#include "bench_server.h"
 #include "support/scratch_engines.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -45,7 +44,6 @@ using namespace est;
 
 namespace {
 
-const QString kEntr = QStringLiteral("Est11000.rdmEntrEstoque");
 const QString kNovo = QStringLiteral("NOVOCODIGO");
 const QDateTime kDate(QDate(2027, 1, 5), QTime(0, 0)); // a month without budgets or closings
 
@@ -75,44 +73,10 @@ const QList<std::pair<QString, QString>> kProducts{{"1011", "010101"}, {"1012", 
                                                    {"1021", "010201"}, {"2011", "020101"},
                                                    {"3011", "030101"}, {"3012", "030102"}};
 
-class Server {
-public:
-    explicit Server(const DbSettings &db) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("EST_DB_PASSWORD"), db.password);
-        m_process.setProcessEnvironment(env);
-        m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.start(QStringLiteral(EST_APPSERVER_PATH),
-                        {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--db"),
-                         scratchUrl(db)});
-        if (!m_process.waitForStarted(10000))
-            throw Error(QStringLiteral("est-appserver não iniciou"));
-        while (m_port == 0 && m_process.waitForReadyRead(60000)) {
-            while (m_process.canReadLine()) {
-                const QByteArray line = m_process.readLine().trimmed();
-                if (line.startsWith("LISTENING "))
-                    m_port = quint16(line.mid(10).toUInt());
-            }
-        }
-        if (m_port == 0)
-            throw Error(QStringLiteral("est-appserver não ficou pronto"));
-    }
-    ~Server() {
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-    }
-    void attach(TNetConnection &c) const {
-        c.setServerName(kEntr);
-        c.setHost(QStringLiteral("127.0.0.1"));
-        c.setPort(m_port);
-        c.setReadTimeout(600000);
-        c.open();
-    }
-
-private:
-    QProcess m_process;
-    quint16 m_port = 0;
+// Confirmations of 10,000 items take long on a loaded machine.
+struct Server : est::bench::BenchServer {
+    using BenchServer::BenchServer;
+    void attach(TNetConnection &c) const { BenchServer::attach(c, 600000); }
 };
 
 // A scratch database of one engine with the demo data.
