@@ -21,6 +21,9 @@
 #include "net/check_result.h"
 #include "net/net_connection.h"
 #include "bench_server.h"
+#include "list_floor.h"
+#include "timing.h"
+#include "typed_columns.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
@@ -116,6 +119,20 @@ int plainRead(QSqlDatabase &db, const QString &sql, const QVariantList &binds) {
     return rows;
 }
 
+// The list's text and settings, as the server reads it for listArgs().
+const QByteArray kListSql = "SELECT L.CDFILIAL, L.NRLANCESTQ, L.DTLANCESTQ, L.DSLANCESTQ, L.NRLANCTONF, L.NRINSJURNF,"
+                            " L.NRNOTAFISC, L.DTEMISSAO, L.DTENTRSAID, L.NRPROCPROD, L.CDSERIEENTR, L.CDTIPOOPER,"
+                            " L.IDTPIJURNF, L.IDORIGDESTNF, L.CDFILIMOVI, L.VRNOTAFISC, L.NRLANESTENTR, L.NRORDPROD"
+                            " FROM LANCESTQ L WHERE L.CDFILIAL = ? AND L.DTLANCESTQ >= ? AND L.DTLANCESTQ < ?"
+                            " ORDER BY L.DTLANCESTQ, L.NRLANCESTQ";
+
+// The list as the screen loads it: the call, then the packet into the dataset.
+int loadList(TNetConnection &net, ClientDataSet &ds) {
+    QList<RemoteArg> args = listArgs();
+    ds.setData(CheckResultServText(net.call(QStringLiteral("GetRomaEntrada"), args), true, 0));
+    return ds.recordCount();
+}
+
 void benchEntryList() {
     VolumeSpec spec;
     spec.entries = 100000;
@@ -126,31 +143,48 @@ void benchEntryList() {
     TNetConnection net;
     server.attach(net);
 
-    int loaded = 0;
-    const double measured = bestOf(3, [&] {
-        ClientDataSet ds(QStringLiteral("cdsRomaEntrada"));
-        ds.addFields(est11000::romaEntradaFields());
-        QList<RemoteArg> args = listArgs();
-        ds.setData(CheckResultServText(net.call(QStringLiteral("GetRomaEntrada"), args), true, 0));
-        loaded = ds.recordCount();
-    });
+    // The answer's packet text, for the floor's transfer and parse.
+    const QByteArray text = CheckResultServText(net.call(QStringLiteral("GetRomaEntrada"), listArgs()), true, 0);
+    bench::RawSqliteRead raw(data.settings().database, kListSql, "0001", "2000-01-01T00:00:00.000",
+                             "2100-01-02T00:00:00.000");
+    std::fprintf(stderr, "est-bench-appserver: list plan: %s\n", qPrintable(raw.plan()));
+    bench::LoopbackTransfer wire(std::size_t(text.size()) + 64);
+#ifdef EST_HAVE_SIMDJSON
+    const simdjson::padded_string padded(text.constData(), size_t(text.size()));
+    simdjson::ondemand::parser parser;
+#endif
 
-    QSqlDatabase db = openDatabase(data.settings(), QStringLiteral("baseline-list"));
-    int read = 0;
-    const double baseline = bestOf(3, [&] {
-        read = plainRead(db,
-                         QStringLiteral("SELECT CDFILIAL, NRLANCESTQ, DTLANCESTQ, DSLANCESTQ, NRLANCTONF, NRINSJURNF,"
-                                        " NRNOTAFISC, DTEMISSAO, DTENTRSAID, NRPROCPROD, CDSERIEENTR, CDTIPOOPER,"
-                                        " IDTPIJURNF, IDORIGDESTNF, CDFILIMOVI, VRNOTAFISC, NRLANESTENTR, NRORDPROD"
-                                        " FROM LANCESTQ WHERE CDFILIAL = ? ORDER BY DTLANCESTQ, NRLANCESTQ"),
-                         {QStringLiteral("0001")});
-    });
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("baseline-list"));
+    int loaded = 0, read = 0;
+    std::size_t parsed = 0, sink = 0;
+    ClientDataSet ds(QStringLiteral("cdsRomaEntrada"));
+    ds.addFields(est11000::romaEntradaFields());
+    bench::Sample measured, floor, readMs, wireMs, parseMs;
+    bench::interleave(
+        7,
+        [&] {
+            ds.close();
+            loaded = loadList(net, ds);
+        },
+        [&] {
+            readMs.add(bench::msOf([&] { read = raw.read(sink); }));
+            wireMs.add(bench::msOf([&] { wire.transfer(); }));
+#ifdef EST_HAVE_SIMDJSON
+            parseMs.add(bench::msOf([&] { parsed = bench::parseTypedColumns(parser, padded, size_t(spec.entries)).rows; }));
+#endif
+        },
+        measured, floor);
+    std::fprintf(stderr, "est-bench-appserver: list floor medians: read %.1f ms, loopback %.1f ms (%lld bytes), parse %.1f ms\n",
+                 readMs.median(), wireMs.median(), qint64(text.size()), parseMs.median());
     if (loaded != read || loaded < spec.entries)
         throw Error(QStringLiteral("lista com %1 entradas, leitura direta com %2").arg(loaded).arg(read));
-    print(QStringLiteral("appserver_roma_entrada_100k"), measured, "ms", baseline);
+#ifdef EST_HAVE_SIMDJSON
+    if (parsed != size_t(loaded))
+        throw Error(QStringLiteral("simdjson leu %1 linhas").arg(parsed));
+    bench::printBench("list_100k_sqlite", measured, floor, "ms", "floor: sqlite3 mmap + loopback + simdjson");
+#else
+    bench::printBench("list_100k_sqlite", measured, floor, "ms",
+                      "floor without the parse: simdjson not found; sqlite3 mmap + loopback");
+#endif
 }
 
 void benchPageChange() {
@@ -288,8 +322,12 @@ void benchConcurrency() {
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
+    // "list": only the list's figures.
+    const bool listOnly = argc > 1 && qstrcmp(argv[1], "list") == 0;
     try {
         benchEntryList();
+        if (listOnly)
+            return 0;
         benchPageChange();
         benchConcurrency();
     } catch (const std::exception &e) {

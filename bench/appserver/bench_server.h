@@ -52,6 +52,8 @@ public:
         c.open();
     }
 
+    qint64 pid() const { return m_process.processId(); }
+
 private:
     QProcess m_process;
     quint16 m_port = 0;

@@ -1,9 +1,13 @@
-// Loads, walks and searches an entry list of 100,000 rows, each figure beside
-// the straightforward way of doing the same (QJsonDocument, then rows of
-// QVariant in a std::vector).
+// Loads, walks and searches an entry list of 100,000 rows. The load is set
+// against simdjson parsing the same text into typed columns (the same work:
+// every cell into a typed vector), interleaved; the walk and the searches
+// against the straightforward way (QJsonDocument, then rows of QVariant in a
+// std::vector).
 //
 // Prints: BENCH <name> <value> <unit> baseline <value> ratio <value>
 #include "data/client_dataset.h"
+#include "timing.h"
+#include "typed_columns.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -156,20 +160,39 @@ int main(int argc, char **argv) {
     const QByteArray text = est::packetToJsonText(entryListPacket());
     const double textBytes = double(text.size());
 
-    // (a) and (b): loading the text.
-    PlainRows plain;
-    const double plainMs = bestMs(
-        repeats, [&] { plain = PlainRows(); }, [&] { plain = plainLoad(text); });
+    // (a) and (b): loading the text, against simdjson into typed columns.
     est::ClientDataSet ds(QStringLiteral("cdsRomaEntrada"));
     ds.addFields(entryListFields());
     ds.onCalcFields = calcDtDesc;
-    const double loadMs = bestMs(
-        repeats, [&] { ds.close(); }, [&] { ds.setData(text); });
+#ifdef EST_HAVE_SIMDJSON
+    {
+        // Padding the text is left out of the parser's time: a receive buffer could carry it.
+        const simdjson::padded_string padded(text.constData(), size_t(text.size()));
+        simdjson::ondemand::parser parser;
+        std::size_t parsed = 0;
+        est::bench::Sample load, fast;
+        est::bench::interleave(
+            7,
+            [&] {
+                ds.close();
+                ds.setData(text);
+            },
+            [&] { parsed = est::bench::parseTypedColumns(parser, padded, rowCount).rows; }, load, fast);
+        if (ds.recordCount() != rowCount || parsed != size_t(rowCount)) {
+            std::fprintf(stderr, "loaded %d rows, simdjson %zu, expected %d\n", ds.recordCount(), parsed, rowCount);
+            return 1;
+        }
+        est::bench::printBench("dataset_load_100k", load, fast, "ms", "baseline: simdjson into typed columns");
+    }
+#else
+    std::fprintf(stderr, "est-bench-dataset: dataset_load_100k skipped: simdjson not found\n");
+    ds.setData(text);
+#endif
+    PlainRows plain = plainLoad(text);
     if (ds.recordCount() != rowCount || int(plain.size()) != rowCount) {
         std::fprintf(stderr, "loaded %d rows, expected %d\n", ds.recordCount(), rowCount);
         return 1;
     }
-    bench("dataset_load_100k", loadMs, "ms", plainMs);
 
     // (c): every field of every row, first to last.
     const int fields = ds.fieldCount();

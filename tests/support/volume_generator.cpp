@@ -4,11 +4,15 @@
 #include "db/connection.h"
 #include "db/sql_columns.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariantList>
 
+#include <cmath>
 #include <random>
+
+#include <sqlite3.h>
 
 namespace est {
 
@@ -39,6 +43,75 @@ QString padded(qint64 n, int width) {
     return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
 }
 
+sqlite3 *sqliteHandleOf(QSqlDatabase &db) {
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+// "yyyy-MM-ddTHH:mm:ss.zzz", the text QSQLITE stores for a bound local QDateTime.
+QByteArray sqliteDateText(const QDateTime &d) {
+    const QDate day = d.date();
+    const QTime t = d.time();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", day.year(), day.month(), day.day(), t.hour(),
+                  t.minute(), t.second(), t.msec());
+    return QByteArray(buf);
+}
+
+// One prepared row through the SQLite library itself: the driver's QVariant
+// binding costs more than the insert, which matters for a million entries.
+class SqliteRowInsert {
+public:
+    SqliteRowInsert(sqlite3 *db, const QString &sql) : m_db(db) {
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &m_stmt, nullptr) != SQLITE_OK)
+            throw Error(QStringLiteral("%1: %2").arg(sql, QString::fromUtf8(sqlite3_errmsg(db))));
+    }
+    ~SqliteRowInsert() { sqlite3_finalize(m_stmt); }
+    SqliteRowInsert(const SqliteRowInsert &) = delete;
+    SqliteRowInsert &operator=(const SqliteRowInsert &) = delete;
+
+    void insert(const QVariantList &row, const QString &table) {
+        for (int i = 0; i < row.size(); ++i)
+            bind(i + 1, row[i]);
+        if (sqlite3_step(m_stmt) != SQLITE_DONE) {
+            const QString why = QString::fromUtf8(sqlite3_errmsg(m_db));
+            sqlite3_reset(m_stmt);
+            throw Error(QStringLiteral("INSERT INTO %1: %2").arg(table, why));
+        }
+        sqlite3_reset(m_stmt);
+    }
+
+private:
+    void bind(int i, const QVariant &v) {
+        if (v.isNull()) {
+            sqlite3_bind_null(m_stmt, i);
+            return;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Double:
+            sqlite3_bind_double(m_stmt, i, v.toDouble());
+            return;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            sqlite3_bind_int64(m_stmt, i, v.toLongLong());
+            return;
+        case QMetaType::QDateTime:
+            bindText(i, sqliteDateText(v.toDateTime()));
+            return;
+        default:
+            bindText(i, v.toString().toUtf8());
+        }
+    }
+    void bindText(int i, const QByteArray &text) {
+        sqlite3_bind_text(m_stmt, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
 // Rows of one table inserted in batches: several rows per statement where
 // the engine takes a multi-row VALUES list, one prepared row otherwise.
 class BatchInsert {
@@ -53,11 +126,20 @@ public:
         const int most = engine == DbEngine::Firebird ? 1 : qMax(1, 4000 / int(columns.size()));
         const int automatic = engine == DbEngine::PostgreSQL ? most : 1;
         m_perStatement = rowsPerStatement > 0 ? qMin(rowsPerStatement, most) : automatic;
+        if (engine == DbEngine::SQLite && rowsPerStatement <= 0)
+            if (sqlite3 *h = sqliteHandleOf(db))
+                m_sqlite = std::make_unique<SqliteRowInsert>(h, insertSql(1));
     }
     // Rows that reference `parent` go in only after the parent's pending rows.
     void setParent(BatchInsert *parent) { m_parent = parent; }
 
     void add(const QVariantList &row) {
+        if (m_sqlite) {
+            if (m_parent)
+                m_parent->flush();
+            m_sqlite->insert(row, m_table);
+            return;
+        }
         m_pending.append(row);
         if (m_pending.size() >= m_perStatement)
             flush();
@@ -79,15 +161,18 @@ public:
     }
 
 private:
+    QString insertSql(int rows) const {
+        QStringList marks(m_columns.size(), QStringLiteral("?"));
+        const QString one = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        QStringList all(rows, one);
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+            .arg(m_table, m_columns.join(QStringLiteral(", ")), all.join(QStringLiteral(", ")));
+    }
+
     QSqlQuery &statementFor(int rows) {
         if (!m_statements.contains(rows)) {
-            QStringList marks(m_columns.size(), QStringLiteral("?"));
-            const QString one = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-            QStringList all(rows, one);
             auto q = std::make_shared<QSqlQuery>(m_db);
-            const QString sql =
-                QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                    .arg(m_table, m_columns.join(QStringLiteral(", ")), all.join(QStringLiteral(", ")));
+            const QString sql = insertSql(rows);
             if (!q->prepare(sql))
                 throw Error(QStringLiteral("INSERT INTO %1: %2").arg(m_table, q->lastError().text()));
             m_statements.insert(rows, q);
@@ -102,6 +187,7 @@ private:
     QList<QVariantList> m_pending;
     QHash<int, std::shared_ptr<QSqlQuery>> m_statements;
     BatchInsert *m_parent = nullptr;
+    std::unique_ptr<SqliteRowInsert> m_sqlite;
 };
 
 qint64 lastNumber(QSqlDatabase &db, const QString &branch, const QString &key) {
@@ -118,6 +204,20 @@ void storeNumber(QSqlDatabase &db, const QString &branch, const QString &key, qi
     else
         run(db, QStringLiteral("UPDATE NUMERACAO SET NRULTIMO = ? WHERE CDFILIAL = ? AND CDNUMERACAO = ?"),
             {last, branch, key});
+}
+
+// Pieces of the descriptions operators type: accented, and with the
+// document's number each one is distinct.
+const char *const kWhat[] = {"Compra de mercadorias", "Reposição de estoque", "Devolução de cliente",
+                             "Transferência entre filiais", "Remessa para conserto", "Bonificação",
+                             "Aquisição de insumos", "Retorno de demonstração", "Entrada de amostras",
+                             "Compra para revenda"};
+const char *const kFrom[] = {"Comércio de Ferragens São João", "Distribuidora Paraná Ltda", "Indústria Metalúrgica Irmãos Araújo",
+                             "Atacadão Bom Preço", "Cerâmica Ação & Cia", "Laticínios Serra Azul",
+                             "Papelaria Três Corações", "Elétrica Conceição", "Madeireira Pinhão", "Têxtil Itajaí"};
+
+double cents(double v) {
+    return std::round(v * 100.0) / 100.0;
 }
 
 } // namespace
@@ -203,15 +303,22 @@ VolumeResult generateVolume(QSqlDatabase &db, const VolumeSpec &spec) {
         for (int e = 0; e < spec.entries; ++e) {
             const QString nr = padded(++entryNo, 10);
             const QString nf = padded(++docNo, 10);
-            const QDateTime date(spec.lastDate.addDays(-(e % 60)), QTime(0, 0));
+            // Entries come in during the working day; the document was issued a few days before.
+            const QDate day = spec.lastDate.addDays(-(e % 60));
+            const QDateTime date(day, QTime(7 + pick(12), pick(60), pick(60)));
+            const QDateTime issued(day.addDays(-pick(6)), QTime(0, 0));
             const Supplier &sup = suppliers[pick(int(suppliers.size()))];
+            const QString description = QStringLiteral("%1 NF %2 - %3")
+                                            .arg(QString::fromUtf8(kWhat[pick(10)]), padded(900000 + docNo, 9),
+                                                 QString::fromUtf8(kFrom[pick(10)]))
+                                            .left(60);
             double total = 0;
             entryItems.clear();
             for (int i = 0; i < spec.itemsPerEntry; ++i) {
                 const Product &pr = products[(e + i * 7) % products.size()];
                 const double qty = double(1 + pick(50));
                 const double unit = double(100 + pick(9900)) / 100.0;
-                const double value = qty * unit;
+                const double value = cents(qty * unit);
                 total += value;
                 const double factor = pr.factor > 0 ? pr.factor : 1.0;
                 entryItems.append({spec.branch,
@@ -239,8 +346,8 @@ VolumeResult generateVolume(QSqlDatabase &db, const VolumeSpec &spec) {
             headers.add({spec.branch,
                          nr,
                          date,
-                         QStringLiteral("Entrada de volume %1").arg(e + 1),
-                         date,
+                         description,
+                         issued,
                          padded(900000 + docNo, 9),
                          QStringLiteral("1"),
                          QStringLiteral("2"),
@@ -263,18 +370,19 @@ VolumeResult generateVolume(QSqlDatabase &db, const VolumeSpec &spec) {
                          QStringLiteral("F"),
                          QStringLiteral("DEMO"),
                          padded(spec.itemsPerEntry, 4),
-                         total,
-                         total,
+                         cents(total),
+                         cents(total),
                          warehouse,
                          location});
             for (const QVariantList &item : std::as_const(entryItems))
                 items.add(item);
             double left = total;
             for (int k = 0; k < spec.installmentsPerEntry; ++k) {
-                const double v = k + 1 < spec.installmentsPerEntry ? total / spec.installmentsPerEntry : left;
-                left -= v;
+                const double v =
+                    cents(k + 1 < spec.installmentsPerEntry ? total / spec.installmentsPerEntry : left);
+                left = cents(left - v);
                 const int days = 30 * (k + 1);
-                const QDateTime due = date.addDays(days);
+                const QDateTime due(day.addDays(days), QTime(0, 0));
                 installments.add({spec.branch, nf, padded(k + 1, 2), QStringLiteral("00"), double(days), due,
                                   v, due, QStringLiteral("A"), empresa, QStringLiteral("N"), v});
             }

@@ -3,7 +3,12 @@
 // with their installments, for one branch of a database that holds the demo
 // data (its suppliers, products, warehouses and numbering). Rows go in
 // batches inside one transaction; the branch's numbering is moved on, so the
-// server keeps numbering after them.
+// server keeps numbering after them. On SQLite, unless rowsPerStatement is
+// set, rows go through one prepared statement of the SQLite library itself,
+// so a million entries take seconds.
+//
+// The rows look like an operator's: distinct accented descriptions, entry
+// times during the working day, issue dates a few days before, amounts in cents.
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
