@@ -8,6 +8,7 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools
   libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-ibase
   libsqlite3-dev
+  libsimdjson-dev
   postgresql-15
   firebird3.0-server firebird3.0-utils
   xvfb xauth fonts-dejavu-core imagemagick

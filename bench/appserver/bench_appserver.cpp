@@ -133,7 +133,8 @@ int loadList(TNetConnection &net, ClientDataSet &ds) {
     return ds.recordCount();
 }
 
-void benchEntryList() {
+// profileOnly: the client's side alone, ten times, for a profiler.
+void benchEntryList(bool profileOnly) {
     VolumeSpec spec;
     spec.entries = 100000;
     spec.itemsPerEntry = 1;
@@ -143,6 +144,16 @@ void benchEntryList() {
     TNetConnection net;
     server.attach(net);
 
+    if (profileOnly) {
+        ClientDataSet ds(QStringLiteral("cdsRomaEntrada"));
+        ds.addFields(est11000::romaEntradaFields());
+        std::fprintf(stderr, "est-bench-appserver: profiling from here\n");
+        for (int i = 0; i < 10; ++i) {
+            ds.close();
+            loadList(net, ds);
+        }
+        return;
+    }
     // The answer's packet text, for the floor's transfer and parse.
     const QByteArray text = CheckResultServText(net.call(QStringLiteral("GetRomaEntrada"), listArgs()), true, 0);
     bench::RawSqliteRead raw(data.settings().database, kListSql, "0001", "2000-01-01T00:00:00.000",
@@ -322,10 +333,11 @@ void benchConcurrency() {
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
-    // "list": only the list's figures.
-    const bool listOnly = argc > 1 && qstrcmp(argv[1], "list") == 0;
+    // "list": only the list's figures; "profile": only the client's list loads.
+    const bool profile = argc > 1 && qstrcmp(argv[1], "profile") == 0;
+    const bool listOnly = profile || (argc > 1 && qstrcmp(argv[1], "list") == 0);
     try {
-        benchEntryList();
+        benchEntryList(profile);
         if (listOnly)
             return 0;
         benchPageChange();

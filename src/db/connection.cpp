@@ -2,6 +2,7 @@
 
 #include "data/errors.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -68,8 +69,20 @@ void exec(QSqlDatabase &db, const QString &sql) {
         throw Error(QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
 }
 
+// Reads go through a mapping of the file instead of a copy of each page,
+// and the page cache holds the whole database up to a bound per connection.
+void tuneSqliteReads(QSqlDatabase &db) {
+    constexpr qint64 mmapBytes = qint64(1) << 30;
+    constexpr qint64 mostCacheKiB = 64 * 1024;
+    const qint64 fileKiB = QFileInfo(db.databaseName()).size() / 1024;
+    const qint64 cacheKiB = std::clamp(fileKiB + fileKiB / 8, qint64(2048), mostCacheKiB);
+    exec(db, QStringLiteral("PRAGMA mmap_size = %1").arg(mmapBytes));
+    exec(db, QStringLiteral("PRAGMA cache_size = -%1").arg(cacheKiB));
+}
+
 void setUpSqlite(QSqlDatabase &db) {
     exec(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+    tuneSqliteReads(db);
     // WAL lets the server's connections read while one of them writes.
     exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
     exec(db, QStringLiteral("PRAGMA synchronous = NORMAL"));

@@ -2,6 +2,7 @@
 
 #include "data/errors.h"
 
+#include <QIODevice>
 #include <QtEndian>
 
 namespace est {
@@ -73,6 +74,38 @@ FrameReader::Status FrameReader::next(QByteArray &payload) {
         m_pos = 0;
     }
     return Status::Frame;
+}
+
+FrameReceiver::Status FrameReceiver::readFrom(QIODevice &device) {
+    while (m_prefixBytes < 4) {
+        const qint64 n = device.read(m_prefix + m_prefixBytes, 4 - m_prefixBytes);
+        if (n <= 0)
+            return Status::NeedMore;
+        m_prefixBytes += int(n);
+        if (m_prefixBytes == 4) {
+            m_length = readLength(m_prefix);
+            if (m_length > m_limit)
+                return Status::TooLarge;
+            m_payload = QByteArray(m_length, Qt::Uninitialized);
+            m_filled = 0;
+        }
+    }
+    if (m_length > m_limit)
+        return Status::TooLarge;
+    while (m_filled < m_length) {
+        const qint64 n = device.read(m_payload.data() + m_filled, m_length - m_filled);
+        if (n <= 0)
+            return Status::NeedMore;
+        m_filled += n;
+    }
+    return Status::Frame;
+}
+
+QByteArray FrameReceiver::take() {
+    m_prefixBytes = 0;
+    m_length = 0;
+    m_filled = 0;
+    return std::move(m_payload);
 }
 
 void FrameReader::clear() {

@@ -3,6 +3,8 @@
 // followed by N bytes of UTF-8 JSON. Frames above kMaxFrameSize are refused.
 #include <QByteArray>
 
+class QIODevice;
+
 namespace est {
 
 constexpr qint64 kMaxFrameSize = 64LL * 1024 * 1024;
@@ -35,6 +37,33 @@ private:
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     qint64 m_limit;
+};
+
+// The client's side: one frame read from a device straight into a buffer of
+// the size its prefix announces, so the payload is neither grown nor copied.
+// The peer is the server the client chose to call; the limit still holds.
+//   FrameReceiver r;
+//   while (r.readFrom(socket) == FrameReader::Status::NeedMore) wait for readyRead;
+//   QByteArray payload = r.take();
+// No byte beyond the frame is read: what follows stays in the device.
+class FrameReceiver {
+public:
+    using Status = FrameReader::Status;
+
+    explicit FrameReceiver(qint64 limit = kMaxFrameSize) : m_limit(limit) {}
+    Status readFrom(QIODevice &device);
+    // The payload once readFrom said Frame; the receiver is ready for the next frame.
+    QByteArray take();
+    // Length announced by the frame being received, or -1 before its prefix.
+    qint64 announced() const { return m_prefixBytes == 4 ? m_length : -1; }
+
+private:
+    qint64 m_limit;
+    char m_prefix[4] = {};
+    int m_prefixBytes = 0;
+    qint64 m_length = 0;
+    QByteArray m_payload;
+    qint64 m_filled = 0;
 };
 
 } // namespace est

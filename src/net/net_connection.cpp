@@ -204,10 +204,10 @@ RemoteResult TNetConnection::call(const QString &method, QList<RemoteArg> &args)
     const QByteArray out = frame(encodeRequest(request));
     m_socket->write(out);
 
-    const QByteArray payload = waitForAnswer(m_nextId);
+    QByteArray payload = waitForAnswer(m_nextId);
     WireAnswer answer;
     try {
-        answer = decodeAnswer(payload);
+        answer = decodeAnswer(std::move(payload)); // the result keeps the payload's buffer
     } catch (const Error &e) {
         failTransport(e.message());
     }
@@ -245,8 +245,7 @@ RemoteResult TNetConnection::call(const QString &method, QList<RemoteArg> &args)
 QByteArray TNetConnection::waitForAnswer(qint64 id) {
     enum class Outcome { Waiting, Frame, Dropped, TimedOut, TooLarge };
     Outcome outcome = Outcome::Waiting;
-    FrameReader reader;
-    QByteArray payload;
+    FrameReceiver receiver;
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
@@ -255,8 +254,7 @@ QByteArray TNetConnection::waitForAnswer(qint64 id) {
     const auto take = [&] {
         if (!socket)
             return false;
-        reader.append(socket->readAll());
-        switch (reader.next(payload)) {
+        switch (receiver.readFrom(*socket)) {
         case FrameReader::Status::Frame: outcome = Outcome::Frame; break;
         case FrameReader::Status::TooLarge: outcome = Outcome::TooLarge; break;
         case FrameReader::Status::NeedMore: return false;
@@ -295,9 +293,9 @@ QByteArray TNetConnection::waitForAnswer(qint64 id) {
 
     switch (outcome) {
     case Outcome::Frame:
-        if (reader.pending() > 0)
+        if (m_socket->bytesAvailable() > 0)
             failTransport(QStringLiteral("Resposta inválida do servidor de aplicação: dados além da resposta %1.").arg(id));
-        return payload;
+        return receiver.take();
     case Outcome::TooLarge:
         failTransport(QStringLiteral("Resposta do servidor de aplicação excede o limite de %1 MiB.")
                           .arg(kMaxFrameSize / (1024 * 1024)));

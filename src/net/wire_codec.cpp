@@ -95,12 +95,23 @@ QByteArray encodeError(const QJsonValue &id, const QString &message) {
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
-WireAnswer decodeAnswer(const QByteArray &payload) {
+namespace {
+// Bytes [begin, end) of text. Unshared, the buffer stays: Qt moves the start
+// of its data instead of copying what is kept.
+QByteArray sliceInPlace(QByteArray &&text, qsizetype begin, qsizetype end) {
+    text.truncate(end);
+    text.remove(0, begin);
+    return std::move(text);
+}
+} // namespace
+
+WireAnswer decodeAnswer(QByteArray payload) {
     QList<QPair<QByteArray, JsonSpan>> members;
     if (!scanObjectMembers(payload, members))
         throw badAnswer(QStringLiteral("texto não é um objeto JSON"));
     WireAnswer a;
     bool hasId = false, hasResult = false, hasError = false;
+    JsonSpan resultSpan;
     const auto parse = [&](const JsonSpan &s) {
         return RemoteResult::fromRawJson(s.in(payload).toByteArray()).toJson();
     };
@@ -109,7 +120,7 @@ WireAnswer decodeAnswer(const QByteArray &payload) {
             a.id = parse(span);
             hasId = true;
         } else if (key == "result") {
-            a.result = RemoteResult::fromRawJson(span.in(payload).toByteArray());
+            resultSpan = span;
             hasResult = true;
         } else if (key == "byref") {
             const QJsonValue v = parse(span);
@@ -129,6 +140,8 @@ WireAnswer decodeAnswer(const QByteArray &payload) {
         throw badAnswer(QStringLiteral("falta o identificador"));
     if (hasResult == hasError)
         throw badAnswer(QStringLiteral("deve haver um resultado ou um erro"));
+    if (hasResult)
+        a.result = RemoteResult::fromRawJson(sliceInPlace(std::move(payload), resultSpan.begin, resultSpan.end));
     return a;
 }
 

@@ -53,7 +53,9 @@ struct WireAnswer {
 
 QByteArray encodeAnswer(const QJsonValue &id, const RemoteResult &result, const QJsonArray &byRef);
 QByteArray encodeError(const QJsonValue &id, const QString &message);
-// Throws Error when the payload is not an answer. The result is kept as text.
-WireAnswer decodeAnswer(const QByteArray &payload);
+// Throws Error when the payload is not an answer. The result is kept as text:
+// a payload handed over with std::move is cut down to it in place, without a
+// copy (the result is the answer's last member, as encodeAnswer writes it).
+WireAnswer decodeAnswer(QByteArray payload);
 
 } // namespace est

@@ -9,12 +9,41 @@
 
 using namespace est;
 
+namespace {
+// A stream that hands out at most `chunk` bytes a read, of what has arrived.
+class TrickleDevice : public QIODevice {
+public:
+    explicit TrickleDevice(qint64 chunk) : m_chunk(chunk) { open(QIODevice::ReadOnly); }
+    void arrive(const QByteArray &bytes) { m_data += bytes; }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_data.size() - m_pos + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override {
+        const qint64 n = qMin(qMin(maxSize, m_chunk), qint64(m_data.size() - m_pos));
+        memcpy(data, m_data.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    qint64 m_chunk;
+    QByteArray m_data;
+    qsizetype m_pos = 0;
+};
+} // namespace
+
 class TstWireFormat : public QObject {
     Q_OBJECT
 private slots:
     void framesSurviveAnySplit_data();
     void framesSurviveAnySplit();
     void frameOverLimitIsRefused();
+    void receiverReadsFramesInPieces_data();
+    void receiverReadsFramesInPieces();
+    void receiverRefusesOverLimit();
+    void answerResultKeepsThePayloadBuffer();
     void requestRoundTrip();
     void malformedRequests_data();
     void malformedRequests();
@@ -67,6 +96,82 @@ void TstWireFormat::frameOverLimitIsRefused() {
     QCOMPARE(atLimit.next(p), FrameReader::Status::NeedMore);
 
     QVERIFY_THROWS_EXCEPTION(Error, frame(QByteArray(kMaxFrameSize + 1, ' ')));
+}
+
+void TstWireFormat::receiverReadsFramesInPieces_data() {
+    QTest::addColumn<int>("arrival"); // bytes arriving at a time
+    QTest::addColumn<int>("chunk");   // most bytes one read returns
+    for (int a : {1, 3, 4, 5, 4096, 1000000})
+        for (int c : {1, 2, 7, 1 << 20})
+            QTest::newRow(qPrintable(QStringLiteral("arrive %1, read %2").arg(a).arg(c))) << a << c;
+}
+
+// Frames (one empty) arriving in pieces, read a few bytes at a time, come out
+// whole and in order; no byte of the next frame is taken with the one before.
+void TstWireFormat::receiverReadsFramesInPieces() {
+    QFETCH(int, arrival);
+    QFETCH(int, chunk);
+    const QList<QByteArray> payloads{QByteArrayLiteral("{\"a\":1}"), QByteArray(), QByteArray(70000, 'x'),
+                                     QByteArrayLiteral("[]")};
+    QByteArray stream;
+    for (const QByteArray &p : payloads)
+        appendFrame(stream, p);
+    TrickleDevice device(chunk);
+    FrameReceiver receiver;
+    QList<QByteArray> got;
+    for (qsizetype i = 0; i < stream.size(); i += arrival) {
+        device.arrive(stream.mid(i, arrival));
+        while (receiver.readFrom(device) == FrameReceiver::Status::Frame) {
+            got << receiver.take();
+            qint64 before = 0;
+            for (const QByteArray &p : got)
+                before += 4 + p.size();
+            QCOMPARE(device.bytesAvailable(), qMin<qint64>(i + arrival, stream.size()) - before);
+        }
+    }
+    QCOMPARE(got, payloads);
+    QCOMPARE(receiver.announced(), -1);
+}
+
+// The prefix alone refuses a frame over the limit, before anything is allocated.
+void TstWireFormat::receiverRefusesOverLimit() {
+    TrickleDevice device(2);
+    const quint32 len = quint32(kMaxFrameSize + 1);
+    const char prefix[4] = {char(len >> 24), char(len >> 16), char(len >> 8), char(len)};
+    device.arrive(QByteArray(prefix, 2));
+    FrameReceiver receiver;
+    QCOMPARE(receiver.readFrom(device), FrameReceiver::Status::NeedMore); // half the prefix
+    device.arrive(QByteArray(prefix + 2, 2));
+    QCOMPARE(receiver.readFrom(device), FrameReceiver::Status::TooLarge);
+    QCOMPARE(receiver.readFrom(device), FrameReceiver::Status::TooLarge);
+
+    FrameReceiver small(10);
+    TrickleDevice eleven(100);
+    QByteArray s;
+    appendFrame(s, QByteArray(11, 'y'));
+    eleven.arrive(s);
+    QCOMPARE(small.readFrom(eleven), FrameReceiver::Status::TooLarge);
+}
+
+// A payload handed over whole becomes the result without a copy; a shared one
+// is left as it was.
+void TstWireFormat::answerResultKeepsThePayloadBuffer() {
+    const QByteArray packet = QByteArrayLiteral("{\"fields\":[],\"rows\":[]}");
+    QByteArray payload = encodeAnswer(QJsonValue(3), RemoteResult::fromRawJson(packet), QJsonArray{QJsonValue(1)});
+    const qsizetype at = payload.indexOf(packet);
+    QVERIFY(at > 0);
+    const QByteArray shared = payload;
+    WireAnswer copied = decodeAnswer(shared);
+    QCOMPARE(copied.result.rawJson(), packet);
+    QCOMPARE(shared, payload);
+
+    payload.detach();
+    const char *start = payload.constData();
+    WireAnswer moved = decodeAnswer(std::move(payload));
+    QCOMPARE(moved.result.rawJson(), packet);
+    QCOMPARE(moved.result.rawJson().constData(), start + at);
+    QCOMPARE(moved.id, QJsonValue(3));
+    QCOMPARE(moved.byRef, QJsonArray{QJsonValue(1)});
 }
 
 void TstWireFormat::requestRoundTrip() {
