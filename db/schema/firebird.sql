@@ -538,12 +538,13 @@ CREATE TABLE OPERACAO (
 
 -- What the entry list is filtered and sorted on.
 CREATE INDEX IX_LANCESTQ_DATA ON LANCESTQ (CDFILIAL, DTLANCESTQ);
--- The list itself, read in its order from the index alone: every column it
--- shows is in the key, so no row is fetched from the table at random, and a
--- page that starts after a given (date, entry) begins where it left off.
+-- The list in its order, a page starting after a given (date, entry) where
+-- the last one left off. Firebird takes 16 columns at most and always reads
+-- the rows themselves, so its key stops where the other engines' goes on to
+-- cover every column the list shows.
 CREATE INDEX IX_LANCESTQ_LISTA ON LANCESTQ (CDFILIAL, DTLANCESTQ, NRLANCESTQ, DSLANCESTQ, NRLANCTONF,
   NRINSJURNF, NRNOTAFISC, DTEMISSAO, DTENTRSAID, NRPROCPROD, CDSERIEENTR, CDTIPOOPER, IDTPIJURNF,
-  IDORIGDESTNF, CDFILIMOVI, VRNOTAFISC, NRLANESTENTR, NRORDPROD);
+  IDORIGDESTNF, CDFILIMOVI, VRNOTAFISC);
 CREATE INDEX IX_ITLANCESTQ_PROD ON ITLANCESTQ (CDFILIAL, CDARVPROD);
 CREATE INDEX IX_PRODUTO_NIVEL ON PRODUTO (CDNVPRODUTO, CDARVPROD);
 CREATE INDEX IX_MOVESTOQUE_POS ON MOVESTOQUE (CDFILIMOVI, CDPRODUTO, CDALMOXARIFE, CDLOCALESTOQ, NRLOTEESTQ, NRSUBLOTE);

@@ -88,7 +88,9 @@ void TstDbSchema::engineObjects() {
     QCOMPARE(cat.indexes.size(), ref.indexes.size());
     for (int i = 0; i < ref.indexes.size(); ++i) {
         QCOMPARE(cat.indexes[i].name, ref.indexes[i].name);
-        QCOMPARE(cat.indexes[i].columns, ref.indexes[i].columns);
+        // Firebird caps an index at 16 columns: a wider one keeps its first 16 there.
+        const qsizetype most = engine == DbEngine::Firebird ? 16 : ref.indexes[i].columns.size();
+        QCOMPARE(cat.indexes[i].columns, ref.indexes[i].columns.mid(0, most));
     }
 }
 
