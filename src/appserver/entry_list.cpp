@@ -1,13 +1,23 @@
-// The entry list of a branch for the filter's criteria (GetRomaEntrada).
+// The entry list of a branch for the filter's criteria: whole
+// (GetRomaEntrada) or page by page (GetRomaEntradaPagina).
 //
 // Each criterion comes as a value and, where it has one, an "all" flag "T":
 // the flag lifts the criterion; otherwise the value restricts the list (an
 // empty list matches nothing). List texts are parsed into values and bound.
+//
+// A page holds the rows after a given (DTLANCESTQ, NRLANCESTQ), the list's
+// order, which is unique within a branch: pages are read where the last one
+// stopped (on the covering index), never by skipping rows, so a page costs
+// the same at the start of a million rows as at their end.
 #include "appserver/packet_writer.h"
 #include "appserver/server_objects.h"
 #include "appserver/sql_util.h"
 // The list texts are those the multi-selection writes; one definition of the form.
 #include "net/list_text.h"
+
+#include "db/connection.h"
+
+#include <QAtomicInteger>
 
 namespace est::appserver {
 
@@ -64,12 +74,22 @@ enum Arg {
     ProductFrom,
     ProductTo,
     Products,
-    AllProducts
+    AllProducts,
+    // GetRomaEntradaPagina only:
+    AfterDate,  // DTLANCESTQ of the last row already held; ignored on the first page
+    AfterEntry, // NRLANCESTQ of that row; empty: the first page
+    PageRows,   // rows asked for; the server sends at most kMaxPageRows
+    Total,      // by reference: on the first page, the rows of the whole list
+    More        // by reference: "S" when rows follow this page, else "N"
 };
 
-RemoteResult GetRomaEntrada(CallContext &c) {
-    QStringList where;
-    QVariantList binds;
+constexpr int kCriteria = AllProducts + 1;
+constexpr int kMaxPageRows = 20000; // well inside one frame however long the texts
+
+QAtomicInteger<qint64> g_listRowLimit = kDefaultListRowLimit;
+
+// The criteria's conditions on the list (alias L) and their values.
+void listConditions(CallContext &c, QStringList &where, QVariantList &binds) {
     const auto str = [&](Arg a) { return c.str(a); };
 
     where << QStringLiteral("L.CDFILIAL = ?");
@@ -148,7 +168,12 @@ RemoteResult GetRomaEntrada(CallContext &c) {
                                 " WHERE P.CDFILIAL = L.CDFILIAL AND P.NRLANCESTQ = L.NRLANCESTQ AND %1)")
                      .arg(item.join(QStringLiteral(" AND ")));
     }
+}
 
+RemoteResult GetRomaEntrada(CallContext &c) {
+    QStringList where;
+    QVariantList binds;
+    listConditions(c, where, binds);
     const QList<Column> columns = listColumns();
     const QString sql =
         QStringLiteral("SELECT %1 FROM LANCESTQ L WHERE %2 ORDER BY L.DTLANCESTQ, L.NRLANCESTQ")
@@ -158,13 +183,72 @@ RemoteResult GetRomaEntrada(CallContext &c) {
     return writeRows(columns, q.query());
 }
 
+RemoteResult GetRomaEntradaPagina(CallContext &c) {
+    const double asked = c.dbl(PageRows);
+    if (!(asked >= 1))
+        throw Error(QStringLiteral("Tamanho de página inválido: %1.").arg(asked));
+    const int pageRows = int(qMin(asked, double(kMaxPageRows)));
+    QStringList where;
+    QVariantList binds;
+    listConditions(c, where, binds);
+    const QString afterEntry = c.str(AfterEntry).trimmed();
+    if (afterEntry.isEmpty()) {
+        // The whole list's size, for the client's progress; a list above the
+        // server's limit is refused here, before a row is written.
+        Statement n = c.run(QStringLiteral("SELECT COUNT(*) FROM LANCESTQ L WHERE %1")
+                                .arg(where.join(QStringLiteral(" AND "))),
+                            binds, false);
+        const qint64 total = n.next() ? n.query().value(0).toLongLong() : 0;
+        const qint64 limit = g_listRowLimit.loadRelaxed();
+        if (limit > 0 && total > limit)
+            throw Error(QStringLiteral("O filtro seleciona %1 lançamentos, acima do máximo de %2 que o servidor "
+                                       "envia. Restrinja o filtro (período, série ou documentos).")
+                            .arg(total)
+                            .arg(limit));
+        c.args[Total].setDouble(double(total));
+    } else {
+        // After the last row held: its date and later, but on its date only the
+        // entries after it. The first term bounds the index range on every engine.
+        const QDateTime after = c.date(AfterDate);
+        where << QStringLiteral("L.DTLANCESTQ >= ?")
+              << QStringLiteral("(L.DTLANCESTQ > ? OR L.NRLANCESTQ > ?)");
+        binds << after << after << textValue(afterEntry);
+    }
+    // One row beyond the page tells whether more follow.
+    const QString limit = engineOf(c.db) == DbEngine::Firebird ? QStringLiteral(" ROWS %1")
+                                                               : QStringLiteral(" LIMIT %1");
+    const QList<Column> columns = listColumns();
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM LANCESTQ L WHERE %2 ORDER BY L.DTLANCESTQ, L.NRLANCESTQ")
+            .arg(selectList(columns), where.join(QStringLiteral(" AND "))) +
+        limit.arg(pageRows + 1);
+    Statement q = c.run(sql, binds, false);
+    PacketWriter page(columns);
+    bool more = false;
+    while (q.next()) {
+        if (page.rowCount() == pageRows) {
+            more = true;
+            break;
+        }
+        page.addQueryRow(q.query());
+    }
+    c.args[More].setString(more ? QStringLiteral("S") : QStringLiteral("N"));
+    return page.result();
+}
+
 } // namespace
+
+void setListRowLimit(qint64 rows) {
+    g_listRowLimit.storeRelaxed(rows > 0 ? rows : kDefaultListRowLimit);
+}
 
 void registerEntryList(Dispatcher &d) {
     QList<ArgKind> sig;
-    for (int i = 0; i < 21; ++i)
+    for (int i = 0; i < kCriteria; ++i)
         sig << (i >= EntryFrom && i <= IssueTo ? ArgKind::Date : ArgKind::String);
     d.add(kEntrEstoque, QStringLiteral("GetRomaEntrada"), sig, GetRomaEntrada);
+    sig << ArgKind::Date << ArgKind::String << ArgKind::Double << ArgKind::Double << ArgKind::String;
+    d.add(kEntrEstoque, QStringLiteral("GetRomaEntradaPagina"), sig, GetRomaEntradaPagina);
 }
 
 } // namespace est::appserver

@@ -120,11 +120,14 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption stallOption(QStringLiteral("stall-timeout"),
                                          QStringLiteral("Segundos de silêncio no meio de uma mensagem (padrão 30)."),
                                          QStringLiteral("S"));
+    const QCommandLineOption listRowsOption(
+        QStringLiteral("max-list-rows"),
+        QStringLiteral("Lançamentos que a lista de um filtro pode ter (padrão 5000000)."), QStringLiteral("N"));
         const QCommandLineOption demoDateOption(
         QStringLiteral("demo-date"), QStringLiteral("Data que o dia 0 dos dados de demonstração representa."),
         QStringLiteral("YYYY-MM-DD"));
     parser.addOptions({listenOption, dbOption, demoOption, demoDateOption, configOption, poolOption, capOption, idleOption,
-                       stallOption});
+                       stallOption, listRowsOption});
     parser.process(app);
 
     QHostAddress address;
@@ -155,7 +158,7 @@ int main(int argc, char *argv[]) {
         }
         configToken = settings.value(QStringLiteral("server"), QStringLiteral("token"));
         configPassword = settings.value(QStringLiteral("database"), QStringLiteral("password"));
-        for (const char *key : {"pool_size", "max_connections", "idle_timeout", "stall_timeout"})
+        for (const char *key : {"pool_size", "max_connections", "idle_timeout", "stall_timeout", "max_list_rows"})
             configLimits.insert(QLatin1String(key), settings.value(QStringLiteral("server"), QLatin1String(key)));
         // The file holds the token and the password: others must not read them.
         if ((!configToken.isEmpty() || !configPassword.isEmpty()) && !settings.isPrivate())
@@ -180,6 +183,8 @@ int main(int argc, char *argv[]) {
     limits.maxConnections = int(limitValue(capOption, "max_connections", 0));
     limits.idleTimeoutMs = int(limitValue(idleOption, "idle_timeout", defaults.idleTimeoutMs / 1000.0) * 1000);
     limits.stallTimeoutMs = int(limitValue(stallOption, "stall_timeout", defaults.stallTimeoutMs / 1000.0) * 1000);
+    est::appserver::setListRowLimit(
+        qint64(limitValue(listRowsOption, "max_list_rows", double(est::appserver::kDefaultListRowLimit))));
     QString token = qEnvironmentVariable("EST_SERVER_TOKEN");
     if (token.isEmpty())
         token = configToken;

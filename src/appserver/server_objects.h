@@ -9,7 +9,10 @@ namespace est::appserver {
 inline const QString kEntrEstoque = QStringLiteral("Est11000.rdmEntrEstoque");
 inline const QString kEstoque = QStringLiteral("Est00000.rdmEstoque");
 
-void registerEntryList(Dispatcher &d);            // GetRomaEntrada
+void registerEntryList(Dispatcher &d);            // GetRomaEntrada, GetRomaEntradaPagina
+// Most rows a paged entry list may hold (0: the default); set before serving.
+inline constexpr qint64 kDefaultListRowLimit = 5000000;
+void setListRowLimit(qint64 rows);
 void registerEntryRead(Dispatcher &d);            // GetLanctoEst, GetItensEst, GetContaPagar
 void registerReleaseCheck(Dispatcher &d);         // Verif_Liberacao
 void registerInstallmentsProposal(Dispatcher &d); // CriaVencimentos

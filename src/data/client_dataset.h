@@ -108,6 +108,10 @@ public:
     void setData(const Packet &packet);       // replaces everything; throws Error when it does not fit
     Packet data() const;                      // current rows (normal view), stored fields with inDelta
     void setData(const QByteArray &jsonText); // packet JSON text straight into the store
+    // The rows of one more packet of the same fields after those held, as
+    // loaded (the next page of a list); the cursor stays where it is. Only
+    // in Browse; when closed, as setData. Throws Error, keeping the rows held.
+    void appendData(const QByteArray &jsonText);
 
     // Cursor.
     void first();

@@ -215,3 +215,57 @@ void ClientDataSet::setData(const QByteArray &jsonText) {
 }
 
 } // namespace est
+
+namespace est {
+
+void ClientDataSet::appendData(const QByteArray &jsonText) {
+    if (!active()) {
+        setData(jsonText);
+        return;
+    }
+    if (m_state != DataSetState::Browse)
+        throw Error(msg::notBrowsing(m_name));
+    // The rows go straight into the store held; a failure takes them out again.
+    std::unique_ptr<RecordStore> held = std::move(m_store);
+    RecordStore *store = held.get();
+    const std::size_t entries = store->entries.size(), order = store->order.size(), view = store->view.size();
+    StoreSink sink(
+        [this](const QList<PacketField> &f, std::vector<int> &s) {
+            if (!planPacket(f, s))
+                return false;
+            // Fields taken from the first packet: a later one must bring the same.
+            bool same = f.size() == qsizetype(m_fields.size());
+            for (int i = 0; same && i < f.size(); ++i)
+                same = m_fields[size_t(i)]->kind() == f[i].kind &&
+                       m_fields[size_t(i)]->fieldName().compare(f[i].name, Qt::CaseInsensitive) == 0;
+            if (!same)
+                throw Error(msg::packetKindMismatch(m_name, f.isEmpty() ? QString() : f.first().name));
+            return false;
+        },
+        [&held](const QList<PacketField> *) { return std::move(held); });
+    try {
+        readPacketText(jsonText, sink);
+        if (!sink.store) // a packet without fields
+            throw Error(msg::packetMissingField(m_name, QStringLiteral("fields")));
+    } catch (...) {
+        if (sink.store)
+            held = std::move(sink.store);
+        held->entries.resize(entries);
+        held->order.resize(order);
+        held->view.resize(view);
+        m_store = std::move(held);
+        throw;
+    }
+    m_store = std::move(sink.store);
+    if (m_filter != StatusFilter::Normal)
+        m_store->rebuildView(m_filter);
+    if (m_recNo < 0 && recordCount() > 0) {
+        m_recNo = 0;
+        m_bof = true;
+    }
+    m_eof = recordCount() == 0;
+    computeCalc();
+    changed(false);
+}
+
+} // namespace est

@@ -77,6 +77,9 @@ inline QString packetKindMismatch(const QString &dataSet, const QString &field) 
     return prefixed(dataSet,
                     QStringLiteral("O tipo do campo '%1' no pacote de dados é incompatível").arg(field));
 }
+inline QString notBrowsing(const QString &dataSet) {
+    return prefixed(dataSet, QStringLiteral("Não é possível acrescentar registros durante uma edição"));
+}
 inline QString packetRowSize(const QString &dataSet, int row) {
     return prefixed(dataSet,
                     QStringLiteral("A linha %1 do pacote de dados não corresponde aos campos").arg(row + 1));

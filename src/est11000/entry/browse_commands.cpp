@@ -4,6 +4,7 @@
 #include "filter/filter_state.h"
 #include "filter/frm_filtro_lanc_ent.h"
 #include "server/remote_call.h"
+#include "server/list_pages.h"
 #include "server/remote_methods.h"
 #include "shell/flag_scope.h"
 #include "shell/module_state.h"
@@ -34,8 +35,7 @@ void TfrmEntrEstoque::sbtVerificarClick() {
         FlagScope requestRunning(filter::boGetData);
         est::ActiveShowAvi(filtro, est::aviFetch);
         const auto hide = qScopeGuard(&est::DeactiveShowAvi);
-        cdsRomaEntrada.setData(
-            est::CheckResultServText(rdmEntrEstoque::GetRomaEntrada(netEntrEstoque, request), true, 0));
+        LoadRomaEntrada(netEntrEstoque, request, cdsRomaEntrada, filtro->listProgress());
         return;
     }
     RemoteCall(netEntrEstoque, this, {this, est::aviFetch, msgPadrao.Msg(QStringLiteral("Get_Data"))},

@@ -7,7 +7,7 @@
 
 #include "entry/browse_conditions.h"
 #include "entry/frm_entr_estoque.h"
-#include "net/check_result.h"
+#include "server/list_pages.h"
 #include "shell/flag_scope.h"
 #include "shell/module_state.h"
 #include "suite/consiste.h"
@@ -19,6 +19,7 @@
 #include "vcl/menus.h"
 #include "vcl/page_control.h"
 
+#include <QLocale>
 #include <QScopeGuard>
 
 namespace est11000 {
@@ -41,6 +42,14 @@ void checkDate(est::DateEditPlus *e) {
 }
 
 } // namespace
+
+std::function<void(qint64, qint64)> TfrmFiltroLancEnt::listProgress() {
+    return [this](qint64 loaded, qint64 total) {
+        const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+        est::ActiveShowAvi(this, est::aviFetch,
+                           msgPadrao.Msg(QStringLiteral("Get_Lista"), {br.toString(loaded), br.toString(total)}));
+    };
+}
 
 rdmEntrEstoque::RomaEntradaRequest TfrmFiltroLancEnt::MontaFiltro() const {
     const TfrmEntrEstoque &f = entrEstoque();
@@ -136,8 +145,7 @@ void TfrmFiltroLancEnt::sbtConfirmaClick() {
         FlagScope requestRunning(filter::boGetData);
         est::ActiveShowAvi(this, est::aviFetch);
         const auto hide = qScopeGuard(&est::DeactiveShowAvi);
-        f.cdsRomaEntrada.setData(
-            est::CheckResultServText(rdmEntrEstoque::GetRomaEntrada(f.netEntrEstoque, request), true, 0));
+        LoadRomaEntrada(f.netEntrEstoque, request, f.cdsRomaEntrada, listProgress());
     }
 
     const bool naoVazia = !f.cdsRomaEntrada.isEmpty();

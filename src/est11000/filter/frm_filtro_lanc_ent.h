@@ -24,6 +24,8 @@
 #include "server/remote_methods.h"
 #include "suite/frm_roti_geral.h"
 
+#include <functional>
+
 namespace est {
 class ComboBox;
 class DateEditPlus;
@@ -153,6 +155,8 @@ public:
     // The 21 arguments of GetRomaEntrada from the controls as they are now
     // (also the maintenance screen's refresh, from the hidden screen).
     rdmEntrEstoque::RomaEntradaRequest MontaFiltro() const;
+    // The busy animation's caption over this screen as the pages of a long list arrive.
+    std::function<void(qint64 loaded, qint64 total)> listProgress();
     void Vd_Datas();
 
     // ---- Field validation ------------------------------------------------------

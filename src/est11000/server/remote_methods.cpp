@@ -19,9 +19,10 @@ RemoteArg deltaOrNull(const est::Delta &d, bool ref)
 
 namespace rdmEntrEstoque {
 
-RemoteResult GetRomaEntrada(TNetConnection &net, const RomaEntradaRequest &r)
+namespace {
+QList<RemoteArg> romaEntradaArgs(const RomaEntradaRequest &r)
 {
-    QList<RemoteArg> args{
+    return {
         RemoteArg::string(r.cdFilial, byRef),
         RemoteArg::string(r.idOrigDest, byRef),
         RemoteArg::string(r.cdFiliOrigem, byRef),
@@ -44,7 +45,25 @@ RemoteResult GetRomaEntrada(TNetConnection &net, const RomaEntradaRequest &r)
         RemoteArg::string(r.produtos, byRef),
         RemoteArg::string(r.todosProdutos, byRef),
     };
+}
+} // namespace
+
+RemoteResult GetRomaEntrada(TNetConnection &net, const RomaEntradaRequest &r)
+{
+    QList<RemoteArg> args = romaEntradaArgs(r);
     return net.call(QStringLiteral("GetRomaEntrada"), args);
+}
+
+RemoteResult GetRomaEntradaPagina(TNetConnection &net, const RomaEntradaRequest &r, const QDateTime &afterDate,
+                                  const QString &afterEntry, int pageRows, double &total, bool &more)
+{
+    QList<RemoteArg> args = romaEntradaArgs(r);
+    args << RemoteArg::date(afterDate) << RemoteArg::string(afterEntry) << RemoteArg::number(pageRows)
+         << RemoteArg::number(total, byRef) << RemoteArg::string(QString(), byRef);
+    RemoteResult result = net.call(QStringLiteral("GetRomaEntradaPagina"), args);
+    total = args.at(args.size() - 2).asDouble();
+    more = args.last().asString() == QLatin1String("S");
+    return result;
 }
 
 RemoteResult GetLanctoEst(TNetConnection &net, const QString &cdFilial, const QString &nrLancEstq)

@@ -50,6 +50,15 @@ struct RomaEntradaRequest {
 // The entry list for a filter (a packet for cdsRomaEntrada). All 21 by reference.
 est::RemoteResult GetRomaEntrada(est::TNetConnection &net, const RomaEntradaRequest &r);
 
+// One page of that list: the entries after (afterDate, afterEntry) in the
+// list's order, at most pageRows of them (an empty afterEntry: the first
+// page). total receives the size of the whole list on the first page, more
+// whether entries follow this page. A list above the server's limit is
+// refused on its first page.
+est::RemoteResult GetRomaEntradaPagina(est::TNetConnection &net, const RomaEntradaRequest &r,
+                                       const QDateTime &afterDate, const QString &afterEntry, int pageRows,
+                                       double &total, bool &more);
+
 // One entry's header (a packet for cdsLanctoEst or cdsVerLanctoEst).
 est::RemoteResult GetLanctoEst(est::TNetConnection &net, const QString &cdFilial, const QString &nrLancEstq);
 

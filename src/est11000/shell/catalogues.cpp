@@ -153,6 +153,7 @@ QStringList msgPadraoEntrEstoque()
 QStringList msgPadraoFiltroLancEnt()
 {
     static const char *const lines[] = {
+        "Get_Lista|Recebendo lançamentos de entrada do servidor: %s de %s...",
         "Serie|Série",
         "TipoOper|Tipo de Operação",
         "Clie_emp|Não há cliente cadastrado.",
