@@ -19,6 +19,8 @@ private slots:
     void fieldsOutOfDeltaAreOptional();
     void textAndValuesLoadTheSame();
     void loadResetsCursorAndLog();
+    void appendedPagesFollowTheRowsHeld();
+    void appendThatDoesNotFitKeepsTheRowsHeld();
 };
 
 void TestDatasetLoad::fieldsMatchByNameInAnyOrder() {
@@ -165,6 +167,77 @@ void TestDatasetLoad::loadResetsCursorAndLog() {
     ds.setData(fixture::itemPacket(0));
     QVERIFY(ds.isEmpty() && ds.eof() && ds.bof());
     QCOMPARE(ds.state(), est::DataSetState::Browse);
+}
+
+
+// Pages appended after the first hold the rows of one packet of them all, in
+// order; the cursor stays on its row and the change log stays empty.
+void TestDatasetLoad::appendedPagesFollowTheRowsHeld() {
+    const Packet all = fixture::itemPacket(7);
+    const auto page = [&](int from, int to) {
+        Packet p = all;
+        p.rows = all.rows.mid(from, to - from);
+        return est::packetToJsonText(p);
+    };
+    ClientDataSet whole(QStringLiteral("cdsItens")), paged(QStringLiteral("cdsItens"));
+    whole.addFields(fixture::itemFields());
+    paged.addFields(fixture::itemFields());
+    whole.setData(est::packetToJsonText(all));
+    paged.appendData(page(0, 3)); // closed: as setData
+    paged.next();
+    paged.appendData(page(3, 3)); // an empty page
+    paged.appendData(page(3, 7));
+    QCOMPARE(paged.recNo(), 1);
+    QVERIFY(!paged.eof());
+    QCOMPARE(paged.recordCount(), 7);
+    for (int r = 0; r < 7; ++r)
+        for (int f = 0; f < whole.fieldCount(); ++f)
+            QCOMPARE(paged.valueAt(r, f), whole.valueAt(r, f));
+    QCOMPARE(paged.changeCount(), 0);
+
+    // Rows that started empty get a cursor with the first page that brings some.
+    ClientDataSet empty(QStringLiteral("cdsItens"));
+    empty.addFields(fixture::itemFields());
+    empty.setData(page(0, 0));
+    QCOMPARE(empty.recNo(), -1);
+    empty.appendData(page(0, 2));
+    QCOMPARE(empty.recNo(), 0);
+    QCOMPARE(empty.fieldByName(QStringLiteral("CDITEM")).asString(), QStringLiteral("0001"));
+
+    // A dataset whose fields came from the first page takes pages of the same fields.
+    ClientDataSet adopted(QStringLiteral("cdsLivre"));
+    adopted.appendData(page(0, 2));
+    adopted.appendData(page(2, 7));
+    QCOMPARE(adopted.recordCount(), 7);
+    QCOMPARE(adopted.valueAt(6, 0), whole.valueAt(6, 0));
+}
+
+void TestDatasetLoad::appendThatDoesNotFitKeepsTheRowsHeld() {
+    ClientDataSet ds(QStringLiteral("cdsItens"));
+    fixture::loadItems(ds, 3);
+    Packet bad = fixture::itemPacket(4);
+    bad.rows[3].removeLast(); // a short row after three good ones
+    QVERIFY_THROWS_EXCEPTION(est::Error, ds.appendData(est::packetToJsonText(bad)));
+    QCOMPARE(ds.recordCount(), 3);
+    ds.last();
+    QCOMPARE(ds.fieldByName(QStringLiteral("CDITEM")).asString(), QStringLiteral("0003"));
+
+    ClientDataSet adopted(QStringLiteral("cdsLivre"));
+    adopted.setData(est::packetToJsonText(fixture::itemPacket(2)));
+    Packet other = fixture::itemPacket(2);
+    other.fields[1].name = QStringLiteral("DSITEM");
+    QVERIFY_THROWS_EXCEPTION(est::Error, adopted.appendData(est::packetToJsonText(other)));
+    QCOMPARE(adopted.recordCount(), 2);
+
+    ds.edit();
+    try {
+        ds.appendData(est::packetToJsonText(fixture::itemPacket(1)));
+        QFAIL("appended while editing");
+    } catch (const est::Error &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("durante uma edição")), qPrintable(e.message()));
+    }
+    QCOMPARE(ds.recordCount(), 3);
+    QCOMPARE(ds.state(), est::DataSetState::Edit);
 }
 
 QTEST_GUILESS_MAIN(TestDatasetLoad)
