@@ -413,7 +413,7 @@ void TestBrowse::clickOffTheBranchPanel() {
     TfrmEntrEstoque *f = fx.screen();
     BrowseFixture::focus(f->medCdFilial);
     QCOMPARE(QApplication::focusWidget(), f->medCdFilial);
-    const int lists = fx.requests("GetRomaEntrada");
+    const int lists = fx.requests("GetRomaEntradaPagina");
     const int params = fx.requests("GetParamEstoque");
     if (target == QLatin1String("btpFilial"))
         fx.host().picks().pickWhere(QStringLiteral("CDFILIAL"), QStringLiteral("0002"));
@@ -430,7 +430,7 @@ void TestBrowse::clickOffTheBranchPanel() {
     fx.reactivate();
 
     QVERIFY(!filterOpened);
-    QCOMPARE(fx.requests("GetRomaEntrada"), lists);
+    QCOMPARE(fx.requests("GetRomaEntradaPagina"), lists);
     QCOMPARE(fx.requests("GetParamEstoque"), params);
     QCOMPARE(QApplication::focusWidget(), f->medCdFilial);
     if (target == QLatin1String("btpFilial")) {
@@ -789,10 +789,10 @@ void TestBrowse::refreshTheList() {
     TfrmEntrEstoque *f = fx.screen();
     QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
     const int rows = f->cdsRomaEntrada.recordCount();
-    const int lists = fx.requests("GetRomaEntrada");
+    const int lists = fx.requests("GetRomaEntradaPagina");
     f->cdsRomaEntrada.last();
     f->sbtVerificar->Click();
-    QCOMPARE(fx.requests("GetRomaEntrada"), lists + 1);
+    QCOMPARE(fx.requests("GetRomaEntradaPagina"), lists + 1);
     QCOMPARE(f->cdsRomaEntrada.recordCount(), rows);
     QCOMPARE(f->cdsRomaEntrada.recNo(), 0);
     verifyLoadedEntry(f);
@@ -806,7 +806,7 @@ void TestBrowse::refreshTheList() {
     f->cdsRomaEntrada.last();
     fx.host().proxy().failNext(1);
     f->sbtVerificar->Click();
-    QCOMPARE(fx.requests("GetRomaEntrada"), lists + 2);
+    QCOMPARE(fx.requests("GetRomaEntradaPagina"), lists + 2);
     QCOMPARE(fx.dialogs().texts(est::DialogKind::Error).size(), 1);
     QCOMPARE(f->cdsRomaEntrada.recordCount(), rows);
     QCOMPARE(f->cdsRomaEntrada.recNo(), rows - 1);
@@ -823,11 +823,11 @@ void TestBrowse::refreshTheEntry() {
     TfrmEntrEstoque *f = fx.screen();
     QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
     fx.clickPage(f->tshFormulario);
-    const int lists = fx.requests("GetRomaEntrada");
+    const int lists = fx.requests("GetRomaEntradaPagina");
     const int headers = fx.requests("GetLanctoEst");
     fx.host().proxy().failNext(1); // reconnected silently
     f->sbtVerificar->Click();
-    QCOMPARE(fx.requests("GetRomaEntrada"), lists);
+    QCOMPARE(fx.requests("GetRomaEntradaPagina"), lists);
     QCOMPARE(fx.requests("GetLanctoEst"), headers + 2);
     QCOMPARE(fx.dialogs().aviCaption(), QStringLiteral("Recebendo lançamento de entrada do servidor..."));
     QCOMPARE(fx.dialogs().aviOver(), f);

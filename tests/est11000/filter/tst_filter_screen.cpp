@@ -495,7 +495,7 @@ void TestFilterScreen::invalidDates() {
     fx.dialogs().clear();
     fx.confirm();
     QCOMPARE(errors(fx), QStringList{refusal});
-    QCOMPARE(requests(fx, "GetRomaEntrada"), 0);
+    QCOMPARE(requests(fx, "GetRomaEntradaPagina"), 0);
     QVERIFY(f->isVisible());
 }
 
@@ -602,11 +602,11 @@ void TestFilterScreen::confirmRefusals() {
     QCOMPARE(errors(fx), message.isEmpty() ? QStringList() : QStringList{message});
     if (message.isEmpty()) {
         QVERIFY(!f->isVisible());
-        QCOMPARE(requests(fx, "GetRomaEntrada"), 1);
+        QCOMPARE(requests(fx, "GetRomaEntradaPagina"), 1);
         return;
     }
     QVERIFY(f->isVisible());
-    QCOMPARE(requests(fx, "GetRomaEntrada"), 0);
+    QCOMPARE(requests(fx, "GetRomaEntradaPagina"), 0);
     QCOMPARE(fx.screen()->cdsRomaEntrada.active() ? fx.screen()->cdsRomaEntrada.recordCount() : -1, listed);
     if (!focus.isEmpty())
         QCOMPARE(focused() ? focused()->objectName() : QString(), focus);
@@ -638,13 +638,13 @@ void TestFilterScreen::locationRequired() {
                  QStringList{QStringLiteral("Não há localização cadastrada para o almoxarifado ")});
         QCOMPARE(focused(), f->medCdLocaliza);
         QVERIFY(f->isVisible());
-        QCOMPARE(requests(fx, "GetRomaEntrada"), 0);
+        QCOMPARE(requests(fx, "GetRomaEntradaPagina"), 0);
     } else {
         QVERIFY2(errors(fx).isEmpty(), qPrintable(errors(fx).join('\n')));
         const auto r = f->MontaFiltro();
         QCOMPARE(r.cdAlmoxarife, QStringLiteral("000001"));
         QCOMPARE(r.cdLocalEstoq, QStringLiteral("T"));
-        QCOMPARE(requests(fx, "GetRomaEntrada"), 1);
+        QCOMPARE(requests(fx, "GetRomaEntradaPagina"), 1);
         QVERIFY(!fx.screen()->cdsRomaEntrada.isEmpty());
         QVERIFY(!f->isVisible());
     }

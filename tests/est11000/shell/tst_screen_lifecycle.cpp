@@ -161,7 +161,7 @@ void TestScreenLifecycle::openingFocusesTheBranchCode() {
         QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
     for (est::MenuItem *m : {f->mnuFormulario, f->mnuVenc, f->mnuProcurar, f->mnuVerificar, f->mnuFiltro})
         QVERIFY2(!m->isEnabled(), qPrintable(m->objectName()));
-    for (const char *method : {"GetLanctoEst", "GetItensEst", "GetContaPagar", "GetRomaEntrada"})
+    for (const char *method : {"GetLanctoEst", "GetItensEst", "GetContaPagar", "GetRomaEntrada", "GetRomaEntradaPagina"})
         QVERIFY2(!host.proxy().methods().contains(QLatin1String(method)), method);
     EST_VERIFY_DIALOGS(host.dialogs());
 }
