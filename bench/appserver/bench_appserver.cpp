@@ -20,6 +20,7 @@
 #include "entry_fields.h"
 #include "net/check_result.h"
 #include "net/net_connection.h"
+#include "server/list_pages.h"
 #include "bench_server.h"
 #include "list_floor.h"
 #include "timing.h"
@@ -126,7 +127,19 @@ const QByteArray kListSql = "SELECT L.CDFILIAL, L.NRLANCESTQ, L.DTLANCESTQ, L.DS
                             " FROM LANCESTQ L WHERE L.CDFILIAL = ? AND L.DTLANCESTQ >= ? AND L.DTLANCESTQ < ?"
                             " ORDER BY L.DTLANCESTQ, L.NRLANCESTQ";
 
-// The list as the screen loads it: the call, then the packet into the dataset.
+// The request of the screen's filter for branch 0001 over [from, to].
+est11000::rdmEntrEstoque::RomaEntradaRequest screenRequest(const QDate &from, const QDate &to) {
+    est11000::rdmEntrEstoque::RomaEntradaRequest r;
+    r.cdFilial = QStringLiteral("0001");
+    r.idOrigDest = r.todasFiliais = r.todasInscricoes = r.todasSeries = QStringLiteral("T");
+    r.dtEntradaIni = QDateTime(from, QTime(0, 0));
+    r.dtEntradaFim = QDateTime(to, QTime(0, 0));
+    r.semEmissao = QStringLiteral("S");
+    r.cdAlmoxarife = r.cdLocalEstoq = r.todosDocumentos = r.todosProdutos = QStringLiteral("T");
+    return r;
+}
+
+// The list in one answer: the call, then the packet into the dataset.
 int loadList(TNetConnection &net, ClientDataSet &ds) {
     QList<RemoteArg> args = listArgs();
     ds.setData(CheckResultServText(net.call(QStringLiteral("GetRomaEntrada"), args), true, 0));
@@ -165,37 +178,114 @@ void benchEntryList(bool profileOnly) {
     simdjson::ondemand::parser parser;
 #endif
 
-    int loaded = 0, read = 0;
+    int loaded = 0, paged = 0, read = 0;
     std::size_t parsed = 0, sink = 0;
     ClientDataSet ds(QStringLiteral("cdsRomaEntrada"));
     ds.addFields(est11000::romaEntradaFields());
-    bench::Sample measured, floor, readMs, wireMs, parseMs;
-    bench::interleave(
-        7,
-        [&] {
-            ds.close();
-            loaded = loadList(net, ds);
-        },
-        [&] {
-            readMs.add(bench::msOf([&] { read = raw.read(sink); }));
-            wireMs.add(bench::msOf([&] { wire.transfer(); }));
+    const auto request = screenRequest(QDate(2000, 1, 1), QDate(2100, 1, 1));
+    bench::Sample measured, pages, floor, readMs, wireMs, parseMs;
+    const auto oneAnswer = [&] {
+        ds.close();
+        loaded = loadList(net, ds);
+    };
+    const auto screenPages = [&] {
+        ds.close();
+        est11000::LoadRomaEntrada(net, request, ds);
+        paged = ds.recordCount();
+    };
+    const auto floorParts = [&] {
+        readMs.add(bench::msOf([&] { read = raw.read(sink); }));
+        wireMs.add(bench::msOf([&] { wire.transfer(); }));
 #ifdef EST_HAVE_SIMDJSON
-            parseMs.add(bench::msOf([&] { parsed = bench::parseTypedColumns(parser, padded, size_t(spec.entries)).rows; }));
+        parseMs.add(bench::msOf([&] { parsed = bench::parseTypedColumns(parser, padded, size_t(spec.entries)).rows; }));
 #endif
-        },
-        measured, floor);
+    };
+    oneAnswer();
+    screenPages();
+    floorParts();
+    readMs = wireMs = parseMs = bench::Sample();
+    // Interleaved: one answer, the floor, the screen's pages, the floor again.
+    for (int i = 0; i < 7; ++i) {
+        measured.add(bench::msOf(oneAnswer));
+        floor.add(bench::msOf(floorParts));
+        pages.add(bench::msOf(screenPages));
+        floor.add(bench::msOf(floorParts));
+    }
     std::fprintf(stderr, "est-bench-appserver: list floor medians: read %.1f ms, loopback %.1f ms (%lld bytes), parse %.1f ms\n",
                  readMs.median(), wireMs.median(), qint64(text.size()), parseMs.median());
-    if (loaded != read || loaded < spec.entries)
-        throw Error(QStringLiteral("lista com %1 entradas, leitura direta com %2").arg(loaded).arg(read));
+    if (loaded != read || paged != read || loaded < spec.entries)
+        throw Error(QStringLiteral("lista com %1 entradas, em páginas %2, leitura direta com %3")
+                        .arg(loaded)
+                        .arg(paged)
+                        .arg(read));
 #ifdef EST_HAVE_SIMDJSON
     if (parsed != size_t(loaded))
         throw Error(QStringLiteral("simdjson leu %1 linhas").arg(parsed));
-    bench::printBench("list_100k_sqlite", measured, floor, "ms", "floor: sqlite3 mmap + loopback + simdjson");
+    bench::printBench("list_100k_sqlite", measured, floor, "ms",
+                      "one answer; floor: sqlite3 mmap + loopback + simdjson");
+    bench::printBench("list_100k_sqlite_pages", pages, floor, "ms",
+                      "the screen's pages of 10,000; floor: sqlite3 mmap + loopback + simdjson");
 #else
     bench::printBench("list_100k_sqlite", measured, floor, "ms",
                       "floor without the parse: simdjson not found; sqlite3 mmap + loopback");
 #endif
+}
+
+// A million entries loaded as the screen loads them, page after page, against
+// the 100,000 of six of their sixty days through the same server and loader;
+// and the server's memory meanwhile, above what it held idle.
+void benchMillionEntries() {
+    VolumeSpec spec;
+    spec.entries = 1000000;
+    spec.itemsPerEntry = 1;
+    spec.installmentsPerEntry = 0;
+    QElapsedTimer made;
+    made.start();
+    Database data(QStringLiteral("million"), spec);
+    std::fprintf(stderr, "est-bench-appserver: 1,000,000 entries generated in %.1f s\n", made.elapsed() / 1000.0);
+    Server server(data.settings());
+    TNetConnection net;
+    server.attach(net);
+    const QDate last = spec.lastDate;
+    const auto all = screenRequest(last.addDays(-59), last);
+    const auto tenth = screenRequest(last.addDays(-5), last);
+
+    ClientDataSet ds(QStringLiteral("cdsRomaEntrada"));
+    ds.addFields(est11000::romaEntradaFields());
+    est11000::LoadRomaEntrada(net, screenRequest(QDate(1990, 1, 1), QDate(1990, 1, 2)), ds); // warm, empty
+    const double idle = bench::procStatusMiB(server.pid(), "VmRSS");
+    const double idleAnon = bench::procStatusMiB(server.pid(), "RssAnon");
+    double anonPeak = idleAnon;
+    int million = 0, hundredK = 0;
+    bench::Sample big, small;
+    bench::interleave(
+        5,
+        [&] {
+            ds.close();
+            est11000::LoadRomaEntrada(net, all, ds, [&](qint64, qint64) {
+                anonPeak = std::max(anonPeak, bench::procStatusMiB(server.pid(), "RssAnon"));
+            });
+            million = ds.recordCount();
+        },
+        [&] {
+            ds.close();
+            est11000::LoadRomaEntrada(net, tenth, ds);
+            hundredK = ds.recordCount();
+        },
+        big, small);
+    const double peak = bench::procStatusMiB(server.pid(), "VmHWM");
+    // The demo data adds a few entries of its own to both.
+    if (million < spec.entries || million > spec.entries + 1000 || hundredK < 95000 || hundredK > 105000)
+        throw Error(QStringLiteral("listas de %1 e %2 entradas").arg(million).arg(hundredK));
+    bench::printBench("list_1m_sqlite", big, small, "ms",
+                      QStringLiteral("baseline: the %1 entries of 6 of the 60 days, same server and pages; target <= 12")
+                          .arg(hundredK)
+                          .toStdString());
+    std::printf("BENCH list_1m_server_memory %.1f MiB baseline %.1f ratio %.3f (server VmHWM above idle VmRSS, "
+                "baseline the idle VmRSS; anonymous memory peaked %.1f MiB above idle; the rest is the mapped "
+                "database file; target <= 100 MiB above idle)\n",
+                peak - idle, idle, idle > 0 ? peak / idle : 0.0, anonPeak - idleAnon);
+    std::fflush(stdout);
 }
 
 void benchPageChange() {
@@ -333,12 +423,15 @@ void benchConcurrency() {
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
-    // "list": only the list's figures; "profile": only the client's list loads.
-    const bool profile = argc > 1 && qstrcmp(argv[1], "profile") == 0;
-    const bool listOnly = profile || (argc > 1 && qstrcmp(argv[1], "list") == 0);
+    // "list": only the list's figures; "profile": only the client's list loads;
+    // "million": only the million entries.
+    const QByteArray only = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     try {
-        benchEntryList(profile);
-        if (listOnly)
+        if (only != "million")
+            benchEntryList(only == "profile");
+        if (only != "profile")
+            benchMillionEntries();
+        if (!only.isEmpty())
             return 0;
         benchPageChange();
         benchConcurrency();

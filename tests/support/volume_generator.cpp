@@ -4,6 +4,7 @@
 #include "db/connection.h"
 #include "db/sql_columns.h"
 
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -50,7 +51,8 @@ sqlite3 *sqliteHandleOf(QSqlDatabase &db) {
     return *static_cast<sqlite3 *const *>(v.constData());
 }
 
-// "yyyy-MM-ddTHH:mm:ss.zzz", the text QSQLITE stores for a bound local QDateTime.
+// "yyyy-MM-ddTHH:mm:ss.zzz", the text QSQLITE stores for a bound local
+// QDateTime: its wall-clock time, whatever its zone.
 QByteArray sqliteDateText(const QDateTime &d) {
     const QDate day = d.date();
     const QTime t = d.time();
@@ -225,6 +227,22 @@ double cents(double v) {
 VolumeResult generateVolume(QSqlDatabase &db, const VolumeSpec &spec) {
     if (spec.entries < 0 || spec.itemsPerEntry < 1 || spec.installmentsPerEntry < 0)
         throw Error(QStringLiteral("Volume inválido."));
+    // The indexes of a large volume are written at random: on SQLite a page
+    // cache for them, instead of the one sized for the database as it was.
+    sqlite3 *lite = engineOf(db) == DbEngine::SQLite ? sqliteHandleOf(db) : nullptr;
+    int cachePages = 0;
+    if (lite) {
+        sqlite3_stmt *q = nullptr;
+        if (sqlite3_prepare_v2(lite, "PRAGMA cache_size", -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
+            cachePages = sqlite3_column_int(q, 0);
+        sqlite3_finalize(q);
+        sqlite3_exec(lite, "PRAGMA cache_size = -524288", nullptr, nullptr, nullptr);
+    }
+    const auto restoreCache = qScopeGuard([&] {
+        if (lite && cachePages != 0)
+            sqlite3_exec(lite, QByteArray("PRAGMA cache_size = " + QByteArray::number(cachePages)).constData(), nullptr,
+                         nullptr, nullptr);
+    });
     if (!db.transaction())
         throw Error(QStringLiteral("Transação: %1").arg(db.lastError().text()));
     try {
@@ -295,6 +313,13 @@ VolumeResult generateVolume(QSqlDatabase &db, const VolumeSpec &spec) {
         items.setParent(&headers);
         installments.setParent(&headers);
 
+        // SQLite stores the wall-clock text alone: a UTC value spares the
+        // local-time conversion of every date (a look at the zone file each).
+        // (Only where rows go through the library itself: the driver would add the zone.)
+        const bool direct = lite && spec.rowsPerStatement <= 0;
+        const auto wallClock = [direct](const QDate &d, const QTime &t) {
+            return direct ? QDateTime(d, t, Qt::UTC) : QDateTime(d, t);
+        };
         std::mt19937 rng(spec.seed);
         auto pick = [&](int n) { return int(rng() % quint32(n)); };
         VolumeResult result;
@@ -305,8 +330,8 @@ VolumeResult generateVolume(QSqlDatabase &db, const VolumeSpec &spec) {
             const QString nf = padded(++docNo, 10);
             // Entries come in during the working day; the document was issued a few days before.
             const QDate day = spec.lastDate.addDays(-(e % 60));
-            const QDateTime date(day, QTime(7 + pick(12), pick(60), pick(60)));
-            const QDateTime issued(day.addDays(-pick(6)), QTime(0, 0));
+            const QDateTime date = wallClock(day, QTime(7 + pick(12), pick(60), pick(60)));
+            const QDateTime issued = wallClock(day.addDays(-pick(6)), QTime(0, 0));
             const Supplier &sup = suppliers[pick(int(suppliers.size()))];
             const QString description = QStringLiteral("%1 NF %2 - %3")
                                             .arg(QString::fromUtf8(kWhat[pick(10)]), padded(900000 + docNo, 9),
@@ -382,7 +407,7 @@ VolumeResult generateVolume(QSqlDatabase &db, const VolumeSpec &spec) {
                     cents(k + 1 < spec.installmentsPerEntry ? total / spec.installmentsPerEntry : left);
                 left = cents(left - v);
                 const int days = 30 * (k + 1);
-                const QDateTime due(day.addDays(days), QTime(0, 0));
+                const QDateTime due = wallClock(day.addDays(days), QTime(0, 0));
                 installments.add({spec.branch, nf, padded(k + 1, 2), QStringLiteral("00"), double(days), due,
                                   v, due, QStringLiteral("A"), empresa, QStringLiteral("N"), v});
             }
