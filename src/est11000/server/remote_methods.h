@@ -7,7 +7,8 @@
 // Transport failures raise est::TransportError, error answers est::Error.
 //
 // What the server writes back into by-reference arguments is not read by
-// any caller, so the values are taken by value here.
+// any caller, so the values are taken by value here; the list's pages are
+// the exception (their total and whether more follow).
 #include "data/packet.h"
 #include "net/net_connection.h"
 
