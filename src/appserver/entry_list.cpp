@@ -89,7 +89,8 @@ constexpr int kMaxPageRows = 20000; // well inside one frame however long the te
 QAtomicInteger<qint64> g_listRowLimit = kDefaultListRowLimit;
 
 // The criteria's conditions on the list (alias L) and their values.
-void listConditions(CallContext &c, QStringList &where, QVariantList &binds) {
+// after: the date of the row a page starts after, or null.
+void listConditions(CallContext &c, QStringList &where, QVariantList &binds, const QDateTime *after = nullptr) {
     const auto str = [&](Arg a) { return c.str(a); };
 
     where << QStringLiteral("L.CDFILIAL = ?");
@@ -111,8 +112,11 @@ void listConditions(CallContext &c, QStringList &where, QVariantList &binds) {
     if (!isAll(str(AllSeries)))
         where << inList(c, QStringLiteral("L.CDSERIEENTR"), est::parseListText(str(Series)), binds);
 
+    // A page after a row starts at that row's date: one lower bound, so the
+    // index is entered there rather than at the start of the period.
+    const QDateTime from = dayStart(c.date(EntryFrom));
     where << QStringLiteral("L.DTLANCESTQ >= ?") << QStringLiteral("L.DTLANCESTQ < ?");
-    binds << dayStart(c.date(EntryFrom)) << nextDayStart(c.date(EntryTo));
+    binds << (after && after->isValid() && *after > from ? *after : from) << nextDayStart(c.date(EntryTo));
     if (str(NoIssueDates).trimmed() != QLatin1String("S")) {
         where << QStringLiteral("L.DTEMISSAO >= ?") << QStringLiteral("L.DTEMISSAO < ?");
         binds << dayStart(c.date(IssueFrom)) << nextDayStart(c.date(IssueTo));
@@ -190,8 +194,9 @@ RemoteResult GetRomaEntradaPagina(CallContext &c) {
     const int pageRows = int(qMin(asked, double(kMaxPageRows)));
     QStringList where;
     QVariantList binds;
-    listConditions(c, where, binds);
     const QString afterEntry = c.str(AfterEntry).trimmed();
+    const QDateTime after = c.date(AfterDate);
+    listConditions(c, where, binds, afterEntry.isEmpty() ? nullptr : &after);
     if (afterEntry.isEmpty()) {
         // The whole list's size, for the client's progress; a list above the
         // server's limit is refused here, before a row is written.
@@ -207,12 +212,10 @@ RemoteResult GetRomaEntradaPagina(CallContext &c) {
                             .arg(limit));
         c.args[Total].setDouble(double(total));
     } else {
-        // After the last row held: its date and later, but on its date only the
-        // entries after it. The first term bounds the index range on every engine.
-        const QDateTime after = c.date(AfterDate);
-        where << QStringLiteral("L.DTLANCESTQ >= ?")
-              << QStringLiteral("(L.DTLANCESTQ > ? OR L.NRLANCESTQ > ?)");
-        binds << after << after << textValue(afterEntry);
+        // After the last row held: from its date on (the period's lower bound
+        // above), but on its date only the entries after it.
+        where << QStringLiteral("(L.DTLANCESTQ > ? OR L.NRLANCESTQ > ?)");
+        binds << after << textValue(afterEntry);
     }
     // One row beyond the page tells whether more follow.
     const QString limit = engineOf(c.db) == DbEngine::Firebird ? QStringLiteral(" ROWS %1")

@@ -184,11 +184,10 @@ struct StoreSink {
                 r.fail("date expected");
             scratch.clear();
             r.readString(scratch);
-            QDate date;
-            int ms = 0;
-            if (!parseWireDate(scratch.data(), scratch.size(), date, ms))
+            qint64 packed = 0;
+            if (!parseWirePacked(scratch.data(), scratch.size(), packed))
                 r.fail("bad date");
-            builder->setInt64(slot, date.toJulianDay() * 86400000LL + ms);
+            builder->setInt64(slot, packed);
             break;
         }
         case FieldKind::Boolean:

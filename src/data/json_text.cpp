@@ -3,6 +3,9 @@
 #include "errors.h"
 
 #include <charconv>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <cstring>
 
@@ -120,15 +123,41 @@ std::size_t utf8SequenceLength(const char *p, const char *end) {
 }
 } // namespace
 
+namespace {
+
+// The first byte from p that is not plain printable ASCII inside a string:
+// a quote, a backslash, a control character or the start of a multi-byte
+// sequence. Sixteen bytes at a time where SSE2 is there (every x86-64).
+const char *plainAsciiEnd(const char *p, const char *end) {
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i space = _mm_set1_epi8(0x20);
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        // Signed: bytes of 0x80 and above are negative, so "below 0x20" takes them in too.
+        const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                                          _mm_cmplt_epi8(v, space));
+        const int mask = _mm_movemask_epi8(stop);
+        if (mask)
+            return p + __builtin_ctz(unsigned(mask));
+        p += 16;
+    }
+#endif
+    while (p < end && *p != '"' && *p != '\\' && std::uint8_t(*p) >= 0x20 && std::uint8_t(*p) < 0x80)
+        ++p;
+    return p;
+}
+
+} // namespace
+
 void JsonReader::readString(std::string &out) {
     expect('"');
     for (;;) {
         // Copy the plain run at once; text beyond ASCII must be well-formed UTF-8.
         const char *run = m_p;
         for (;;) {
-            while (m_p < m_end && *m_p != '"' && *m_p != '\\' && std::uint8_t(*m_p) >= 0x20 &&
-                   std::uint8_t(*m_p) < 0x80)
-                ++m_p;
+            m_p = plainAsciiEnd(m_p, m_end);
             if (m_p >= m_end || std::uint8_t(*m_p) < 0x80)
                 break;
             const std::size_t n = utf8SequenceLength(m_p, m_end);

@@ -132,6 +132,33 @@ bool parseWireDate(const char *s, std::size_t n, QDate &date, int &msOfDay) {
     return true;
 }
 
+bool parseWirePacked(const char *s, std::size_t n, qint64 &packed) {
+    int y, mo, d, h = 0, mi = 0, sec = 0, ms = 0;
+    if (n < 10 || !digits(s, 4, y) || s[4] != '-' || !digits(s + 5, 2, mo) || s[7] != '-' ||
+        !digits(s + 8, 2, d))
+        return false;
+    if (n > 10) {
+        if (n < 19 || (s[10] != 'T' && s[10] != ' ') || !digits(s + 11, 2, h) || s[13] != ':' ||
+            !digits(s + 14, 2, mi) || s[16] != ':' || !digits(s + 17, 2, sec))
+            return false;
+        if (n > 19 && (n != 23 || s[19] != '.' || !digits(s + 20, 3, ms)))
+            return false;
+    }
+    static const int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    // Year 0 does not exist in the calendar QDate keeps.
+    if (y == 0 || mo < 1 || mo > 12 || d < 1 || d > monthDays[mo - 1] + (mo == 2 && leap) || h > 23 || mi > 59 ||
+        sec > 59)
+        return false;
+    // The Julian day of a Gregorian date (years 1 to 9999 here).
+    const int a = (14 - mo) / 12;
+    const qint64 yy = y + 4800 - a;
+    const int mm = mo + 12 * a - 3;
+    const qint64 julian = d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
+    packed = julian * 86400000LL + ((h * 60 + mi) * 60 + sec) * 1000LL + ms;
+    return true;
+}
+
 QString dateToWire(const QDateTime &d) {
     const QDateTime n = normalizedLocal(d);
     const QDateTime v = n.isValid() ? n : zeroDate();

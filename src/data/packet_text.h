@@ -19,6 +19,8 @@ namespace est {
 // Parses "YYYY-MM-DDTHH:MM:SS.zzz" (time and milliseconds optional) into its
 // parts; false when malformed or not a real date.
 bool parseWireDate(const char *s, std::size_t n, QDate &date, int &msOfDay);
+// The same, straight to the store's packed form (Julian day * 86400000 + ms of the day).
+bool parseWirePacked(const char *s, std::size_t n, qint64 &packed);
 
 QList<PacketField> readPacketFields(JsonReader &r);
 

@@ -1,6 +1,7 @@
 // The JSON codec of packets and deltas.
 #include "data/client_dataset.h"
 #include "data/packet.h"
+#include "data/packet_text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -47,6 +48,7 @@ private slots:
     void malformed_data();
     void malformed();
     void deltaRoundTrip();
+    void packedDatesMatchTheCalendar();
 };
 
 void TestPacket::roundTrip_data() {
@@ -248,6 +250,33 @@ void TestPacket::deltaRoundTrip() {
     QJsonObject rows{{QStringLiteral("fields"), o.value(QStringLiteral("fields"))},
                      {QStringLiteral("rows"), QJsonArray{QJsonArray{QStringLiteral("0001"), 1.0}}}};
     QVERIFY_THROWS_EXCEPTION(est::Error, est::deltaFromJson(rows));
+}
+
+// The loader's own date arithmetic gives what the calendar gives, and refuses
+// what it refuses: every day of four centuries around the leap rules, and
+// malformed texts.
+void TestPacket::packedDatesMatchTheCalendar() {
+    const auto packedOf = [](const QByteArray &t, qint64 &packed) {
+        return est::parseWirePacked(t.constData(), size_t(t.size()), packed);
+    };
+    for (QDate d(1599, 12, 25); d <= QDate(2401, 3, 5); d = d.addDays(1)) {
+        const QByteArray text = d.toString(Qt::ISODate).toLatin1() + "T13:07:59.250";
+        qint64 packed = 0;
+        QVERIFY2(packedOf(text, packed), text.constData());
+        QCOMPARE(packed, d.toJulianDay() * 86400000LL + (13 * 3600 + 7 * 60 + 59) * 1000LL + 250);
+    }
+    for (const char *bad : {"1900-02-29", "2100-02-29", "2023-02-29", "2024-04-31", "2024-13-01", "2024-00-10",
+                            "0000-01-01", "2024-01-00", "2024-01-01T24:00:00", "2024-01-01T10:60:00",
+                            "2024-01-01T10:00:60", "2024-01-01T10:00:00.5", "2024-1-01", "2024-01-01X10:00:00"}) {
+        qint64 packed = 0;
+        QDate date;
+        int ms = 0;
+        QVERIFY2(!packedOf(QByteArray(bad), packed), bad);
+        QVERIFY2(!est::parseWireDate(bad, strlen(bad), date, ms), bad);
+    }
+    qint64 leap = 0;
+    QVERIFY(packedOf("2000-02-29", leap));
+    QCOMPARE(leap, QDate(2000, 2, 29).toJulianDay() * 86400000LL);
 }
 
 QTEST_GUILESS_MAIN(TestPacket)
