@@ -121,13 +121,20 @@ void TestConfirmScreen::newEntryEditDelete() {
 }
 
 // Installments a whole unit away from the document value refuse with the
-// difference, and nothing is sent.
+// difference, and nothing is sent. The supplier (F00004) has no payment
+// form, so no schedule of the server's replaces them.
 void TestConfirmScreen::installmentSumRefused() {
     BrowseFixture fx;
     QVERIFY2(fx.ready(), qPrintable(fx.error()));
     TfrmEntrEstoque *f = fx.screen();
     QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
     newEntry(f, 1, 100.60, 100);
+    setText(f->cdsLanctoEst, "CDFORNECED", QStringLiteral("F00004"));
+    setText(f->cdsLanctoEst, "IDTPIJURNF", QStringLiteral("F"));
+    setText(f->cdsLanctoEst, "NRINSJURNF", QStringLiteral("38917452060"));
+    BrowseFixture::focus(f->dbeInscForn);
+    BrowseFixture::focus(f->dbeDescricao);
+    QCOMPARE(f->qryValidForne.asString(QStringLiteral("CDFORNECED")), QStringLiteral("F00004"));
     const int sent = fx.requests("Confirmar");
     fx.dialogs().clear();
     fx.dialogs().answerYes();
@@ -158,9 +165,9 @@ QStringList storedSchedule(const QString &note) {
 
 } // namespace
 
-// An edited entry whose document value changed takes the schedule the
-// server proposes for the supplier (F00002: one installment at 28 days);
-// a new entry keeps the installments it was given.
+// A new entry, and an edited entry whose document value changed, take the
+// schedule the server proposes for the supplier (F00002: one installment at
+// 28 days) in place of the installments they held.
 void TestConfirmScreen::changedValueTakesNewSchedule() {
     BrowseFixture fx;
     QVERIFY2(fx.ready(), qPrintable(fx.error()));
@@ -177,7 +184,7 @@ void TestConfirmScreen::changedValueTakesNewSchedule() {
     EST_VERIFY_DIALOGS(fx.dialogs());
     QVERIFY2(fx.dialogs().texts(DialogKind::Error).isEmpty(), qPrintable(fx.dialogs().texts().join('\n')));
     const QString note = field(f->cdsLanctoEst, "NRLANCTONF");
-    QCOMPARE(storedSchedule(note), QStringList{QStringLiteral("30:100.00")});
+    QCOMPARE(storedSchedule(note), QStringList{QStringLiteral("28:100.00")});
 
     click(f->sbtAlterar);
     QCOMPARE(f->cdsLanctoEst.state(), est::DataSetState::Edit);
@@ -187,6 +194,11 @@ void TestConfirmScreen::changedValueTakesNewSchedule() {
     QTest::keyClicks(f->dbeValorDoc, QStringLiteral("150,00"));
     // The value typed is still in its edit when the confirm button is clicked.
     QVERIFY(f->dbeValorDoc->hasFocus());
+    // The installments typed since the load are replaced as well.
+    f->cdsContaPagar.first();
+    f->cdsContaPagar.edit();
+    f->cdsContaPagar.fieldByName(QStringLiteral("VRORIGPAG")).setAsFloat(90);
+    f->cdsContaPagar.post();
     fx.dialogs().clear();
     fx.dialogs().answerYes().answerYes();
     click(f->sbtConfirmar);
