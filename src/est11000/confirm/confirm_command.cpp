@@ -57,10 +57,12 @@ void TfrmEntrEstoque::sbtConfirmarClick() {
                 value.setValue(*typed);
         }
         // A changed value takes the server's schedule again. A new entry had
-        // no value when loaded, so this is where it gets its schedule (its
-        // installment page is closed while it is inserted).
+        // no value when loaded: it takes the schedule when it has none, and
+        // keeps the installments the operator has seen or typed (the sum
+        // check below holds them to the value).
         const est::Field &value = cdsLanctoEst.fieldByName(QStringLiteral("VRNOTAFISC"));
-        if (const QVariant loaded = value.oldValue(); loaded.isNull() || loaded.toDouble() != value.asFloat())
+        const QVariant loaded = value.oldValue();
+        if (loaded.isNull() ? cdsContaPagar.isEmpty() : loaded.toDouble() != value.asFloat())
             GravaVencimento();
         if (dbeDoc->hasFocus())
             dbeDocExit();

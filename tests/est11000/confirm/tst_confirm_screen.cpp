@@ -30,6 +30,19 @@ bool numbered(est::ClientDataSet &ds, const char *name, const QString &number) {
     return ds.recordCount() > 0;
 }
 
+// The stored installments of an entry's note: "days:value" in order.
+QStringList storedSchedule(const QString &note) {
+    QSqlQuery q(est::HostDatabase());
+    q.prepare(QStringLiteral("SELECT QTDIASVENPAG, VRORIGPAG FROM CONTAPAGAR WHERE CDFILIAL = '0001' AND "
+                             "NRLANCTONF = ? ORDER BY NRSEQVENPAG"));
+    q.addBindValue(note);
+    QStringList rows;
+    if (q.exec())
+        while (q.next())
+            rows << QStringLiteral("%1:%2").arg(q.value(0).toInt()).arg(q.value(1).toDouble(), 0, 'f', 2);
+    return rows;
+}
+
 } // namespace
 
 class TestConfirmScreen : public QObject {
@@ -81,6 +94,8 @@ void TestConfirmScreen::newEntryEditDelete() {
     QVERIFY(note != QLatin1String("NOVOCODIGO") && !note.isEmpty());
     QVERIFY(numbered(f->cdsItensEst, "NRLANCESTQ", number));
     QVERIFY(numbered(f->cdsContaPagar, "NRLANCTONF", note));
+    // The installment it was given is kept, not replaced by the server's schedule.
+    QCOMPARE(storedSchedule(note), QStringList{QStringLiteral("30:100.00")});
     QCOMPARE(f->cdsRomaEntrada.recordCount(), listed + 1);
     QCOMPARE(field(f->cdsRomaEntrada, "NRLANCESTQ"), number);
     QCOMPARE(f->cdsLanctoEst.state(), est::DataSetState::Browse);
@@ -148,26 +163,10 @@ void TestConfirmScreen::installmentSumRefused() {
     QCOMPARE(field(f->cdsLanctoEst, "NRLANCESTQ"), QStringLiteral("NOVOCODIGO"));
 }
 
-namespace {
 
-// The stored installments of an entry's note: "days:value" in order.
-QStringList storedSchedule(const QString &note) {
-    QSqlQuery q(est::HostDatabase());
-    q.prepare(QStringLiteral("SELECT QTDIASVENPAG, VRORIGPAG FROM CONTAPAGAR WHERE CDFILIAL = '0001' AND "
-                             "NRLANCTONF = ? ORDER BY NRSEQVENPAG"));
-    q.addBindValue(note);
-    QStringList rows;
-    if (q.exec())
-        while (q.next())
-            rows << QStringLiteral("%1:%2").arg(q.value(0).toInt()).arg(q.value(1).toDouble(), 0, 'f', 2);
-    return rows;
-}
-
-} // namespace
-
-// A new entry, and an edited entry whose document value changed, take the
-// schedule the server proposes for the supplier (F00002: one installment at
-// 28 days) in place of the installments they held.
+// A new entry with no installments, and an edited entry whose document
+// value changed, take the schedule the server proposes for the supplier
+// (F00002: one installment at 28 days).
 void TestConfirmScreen::changedValueTakesNewSchedule() {
     BrowseFixture fx;
     QVERIFY2(fx.ready(), qPrintable(fx.error()));
@@ -175,6 +174,9 @@ void TestConfirmScreen::changedValueTakesNewSchedule() {
     QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
     newEntry(f, 2, 50, 100);
     setText(f->cdsLanctoEst, "NRNOTAFISC", QStringLiteral("0880009"));
+    // As when the operator never opened the installment page.
+    f->cdsContaPagar.first();
+    f->cdsContaPagar.deleteRecord();
     // The supplier's look-up runs, so its payment form is known.
     BrowseFixture::focus(f->dbeInscForn);
     BrowseFixture::focus(f->dbeDescricao);
