@@ -1,8 +1,16 @@
 // Prints:
-//   BENCH appserver_roma_entrada_100k <ms> ms baseline <ms> ratio <r>
-//     GetRomaEntrada answering 100,000 entries, loaded into the entry-list
-//     dataset, against the plain SQL read of the same rows through the same
-//     driver.
+//   BENCH list_100k_sqlite <ms> ms baseline <ms> ratio <r> (...)
+//   BENCH list_100k_sqlite_pages <ms> ms baseline <ms> ratio <r> (...)
+//     100,000 entries loaded into the entry-list dataset, in one answer of
+//     GetRomaEntrada and in the screen's pages, against the floor: the raw
+//     sqlite3 read of the same rows with the server's settings, plus the
+//     loopback transfer of the answer's bytes, plus simdjson parsing it into
+//     typed columns. Interleaved; medians, the minimums beside them.
+//   BENCH list_1m_sqlite <ms> ms baseline <ms> ratio <r> (...)
+//   BENCH list_1m_server_anon_memory / list_1m_server_vmhwm <MiB> MiB ...
+//     1,000,000 entries in the screen's pages against the 100,000 of six of
+//     their days, and the server's memory meanwhile.
+//   Arguments: "list", "million" or "profile" (the client's loads alone) run one part.
 //   BENCH appserver_page_change_1000_items <ms> ms baseline <ms> ratio <r>
 //     GetLanctoEst, GetItensEst and GetContaPagar of an entry of 1,000 items,
 //     loaded into their datasets, against the three plain reads plus one round
@@ -281,10 +289,16 @@ void benchMillionEntries() {
                       QStringLiteral("baseline: the %1 entries of 6 of the 60 days, same server and pages; target <= 12")
                           .arg(hundredK)
                           .toStdString());
-    std::printf("BENCH list_1m_server_memory %.1f MiB baseline %.1f ratio %.3f (server VmHWM above idle VmRSS, "
-                "baseline the idle VmRSS; anonymous memory peaked %.1f MiB above idle; the rest is the mapped "
-                "database file; target <= 100 MiB above idle)\n",
-                peak - idle, idle, idle > 0 ? peak / idle : 0.0, anonPeak - idleAnon);
+    // The mapped database file counts in VmHWM once for each connection that
+    // maps it (the same pages of the system's cache); what the server itself
+    // allocates is its anonymous memory.
+    std::printf("BENCH list_1m_server_anon_memory %.1f MiB baseline %.1f ratio %.3f (the server's anonymous memory "
+                "at its peak above idle, sampled after every page; baseline the idle RssAnon; target <= 100 MiB "
+                "above idle)\n",
+                anonPeak - idleAnon, idleAnon, idleAnon > 0 ? anonPeak / idleAnon : 0.0);
+    std::printf("BENCH list_1m_server_vmhwm %.1f MiB baseline %.1f ratio %.3f (VmHWM above the idle VmRSS, baseline "
+                "the idle VmRSS; counts the mapped database once per connection that read it)\n",
+                peak - idle, idle, idle > 0 ? peak / idle : 0.0);
     std::fflush(stdout);
 }
 
@@ -427,9 +441,9 @@ int main(int argc, char *argv[]) {
     // "million": only the million entries.
     const QByteArray only = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     try {
-        if (only != "million")
+        if (only.isEmpty() || only == "list" || only == "profile")
             benchEntryList(only == "profile");
-        if (only != "profile")
+        if (only.isEmpty() || only == "million")
             benchMillionEntries();
         if (!only.isEmpty())
             return 0;
