@@ -213,10 +213,6 @@ void ClientDataSet::setData(const QByteArray &jsonText) {
     loadStore(std::move(sink.store), sink.adopt ? &sink.fieldsSeen : nullptr);
 }
 
-} // namespace est
-
-namespace est {
-
 void ClientDataSet::appendData(const QByteArray &jsonText) {
     if (!active()) {
         setData(jsonText);

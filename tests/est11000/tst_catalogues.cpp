@@ -45,7 +45,7 @@ void TestCatalogues::wellFormed_data()
     QTest::addColumn<QString>("screen");
     QTest::addColumn<int>("keys");
     QTest::newRow("maintenance") << "EST11000" << 117;
-    QTest::newRow("filter") << "EST11100" << 30;
+    QTest::newRow("filter") << "EST11100" << 31; // with the caption of a list's pages
     QTest::newRow("error viewer") << "EST11200" << 7;
 }
 

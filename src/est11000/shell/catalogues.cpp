@@ -153,7 +153,6 @@ QStringList msgPadraoEntrEstoque()
 QStringList msgPadraoFiltroLancEnt()
 {
     static const char *const lines[] = {
-        "Get_Lista|Recebendo lançamentos de entrada do servidor: %s de %s...",
         "Serie|Série",
         "TipoOper|Tipo de Operação",
         "Clie_emp|Não há cliente cadastrado.",
@@ -184,6 +183,8 @@ QStringList msgPadraoFiltroLancEnt()
         "Prod_Fin_Inf|Produto final deve ser informado.",
         "Prod_Ini_Fin|Produto inicial deve ser menor ou igual ao produto final.",
         "Prod_Cad|Produto não cadastrado.",
+            // The busy animation's caption while the pages of a long list arrive.
+        "Get_Lista|Recebendo lançamentos de entrada do servidor: %s de %s...",
     };
     return toList(lines);
 }
