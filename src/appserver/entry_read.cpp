@@ -101,22 +101,19 @@ QList<Column> installmentColumns() {
 RemoteResult GetLanctoEst(CallContext &c) {
     static const QList<Column> columns = headerColumns();
     static const QString sql = entryHeaderSql();
-    Statement q = c.run(sql, {textValue(c.str(0)), textValue(c.str(1))});
-    return writeRows(columns, q.query());
+    return writeRows(c, columns, sql, {textValue(c.str(0)), textValue(c.str(1))});
 }
 
 RemoteResult GetItensEst(CallContext &c) {
     static const QList<Column> columns = entryItemColumns();
     static const QString sql = entryItemsSql();
-    Statement q = c.run(sql, {textValue(c.str(0)), textValue(c.str(1))});
-    return writeRows(columns, q.query());
+    return writeRows(c, columns, sql, {textValue(c.str(0)), textValue(c.str(1))});
 }
 
 RemoteResult GetContaPagar(CallContext &c) {
     static const QList<Column> columns = installmentColumns();
     static const QString sql = entryInstallmentsSql();
-    Statement q = c.run(sql, {textValue(c.str(0)), textValue(c.str(1))});
-    return writeRows(columns, q.query());
+    return writeRows(c, columns, sql, {textValue(c.str(0)), textValue(c.str(1))});
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "appserver/packet_writer.h"
 
+#include "net/dispatcher.h"
+#include "net/framing.h"
 #include "net/statement_cache.h"
 
 #include "data/errors.h"
@@ -8,6 +10,7 @@
 
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTimeZone>
 
 namespace est::appserver {
 
@@ -42,6 +45,13 @@ PacketWriter::PacketWriter(const QList<Column> &columns) : m_columns(columns) {
 void PacketWriter::beginRow() {
     if (m_rows++)
         m_text += ',';
+    m_text += '[';
+}
+
+void PacketWriter::endRow() {
+    m_text += ']';
+    if (m_text.size() > kMaxFrameSize)
+        throw FrameTooLarge(m_text.size());
 }
 
 namespace {
@@ -109,6 +119,132 @@ void appendDate(QByteArray &out, const QVariant &v) {
 
 } // namespace
 
+namespace {
+
+// The first `units` UTF-16 units of well-formed UTF-8 text, as a byte length
+// that never ends inside a character; -1 when the text is not well-formed.
+qsizetype utf8Cut(std::string_view s, qsizetype units) {
+    const auto *p = reinterpret_cast<const unsigned char *>(s.data());
+    const qsizetype n = qsizetype(s.size());
+    const bool cut = units > 0;
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            if (cut && units-- == 0)
+                return i;
+            ++i;
+            continue;
+        }
+        const auto cont = [&](qsizetype k) { return i + k < n && (p[i + k] & 0xC0) == 0x80; };
+        qsizetype len = 0;
+        if (b >= 0xC2 && b <= 0xDF && cont(1))
+            len = 2;
+        else if (b >= 0xE0 && b <= 0xEF && cont(1) && cont(2) && !(b == 0xE0 && p[i + 1] < 0xA0) &&
+                 !(b == 0xED && p[i + 1] > 0x9F))
+            len = 3;
+        else if (b >= 0xF0 && b <= 0xF4 && cont(1) && cont(2) && cont(3) && !(b == 0xF0 && p[i + 1] < 0x90) &&
+                 !(b == 0xF4 && p[i + 1] > 0x8F))
+            len = 4;
+        if (len == 0)
+            return -1;
+        const qsizetype need = len == 4 ? 2 : 1;
+        if (cut) {
+            if (units < need)
+                return i;
+            units -= need;
+        }
+        i += len;
+    }
+    return n;
+}
+
+// PostgreSQL's text of a timestamp, "YYYY-MM-DD HH:MM:SS" with up to six
+// decimals: the day and the milliseconds, when they are exact.
+bool parsePgTimestamp(std::string_view s, QDate &date, int &ms) {
+    if (s.size() < 19 || !parseWireDate(s.data(), 19, date, ms))
+        return false;
+    if (s.size() == 19)
+        return true;
+    if (s[19] != '.' || s.size() > 23)
+        return false; // finer than a millisecond: the driver's own rounding decides
+    int frac = 0, digits = 0;
+    for (std::size_t i = 20; i < s.size(); ++i, ++digits) {
+        if (s[i] < '0' || s[i] > '9')
+            return false;
+        frac = frac * 10 + (s[i] - '0');
+    }
+    if (digits == 0)
+        return false;
+    for (; digits < 3; ++digits)
+        frac *= 10;
+    ms += frac;
+    return true;
+}
+
+// Local time is the time read where the zone never changes its offset; elsewhere
+// a stored time may fall in a clock change, and the driver's conversion decides.
+bool fixedLocalZone() {
+    static const bool fixed = !QTimeZone::systemTimeZone().hasTransitions();
+    return fixed;
+}
+
+} // namespace
+
+void PacketWriter::writeCell(const RowCursor &r, int column, const PacketField &f) {
+    using T = EngineCell::Type;
+    const EngineCell c = r.cell(column);
+    if (c.type == T::Null) {
+        m_text += "null";
+        return;
+    }
+    switch (f.kind) {
+    case FieldKind::String:
+        if (c.type == T::Text) {
+            const qsizetype n = utf8Cut(c.bytes, f.size);
+            if (n >= 0) {
+                appendJsonString(m_text, c.bytes.substr(0, std::size_t(n)));
+                return;
+            }
+        }
+        break;
+    case FieldKind::Integer:
+        if (c.type == T::Integer) {
+            appendJsonInt64(m_text, c.integer);
+            return;
+        }
+        break;
+    case FieldKind::Float:
+        if (c.type == T::Real || c.type == T::Integer) {
+            appendJsonDouble(m_text, c.type == T::Real ? c.real : double(c.integer));
+            return;
+        }
+        break;
+    case FieldKind::DateTime: {
+        QDate date;
+        int ms = 0;
+        if ((c.type == T::Text && parseWireDate(c.bytes.data(), c.bytes.size(), date, ms)) ||
+            (c.type == T::Timestamp && fixedLocalZone() && parsePgTimestamp(c.bytes, date, ms))) {
+            appendWireDate(m_text, date, ms);
+            return;
+        }
+        break;
+    }
+    case FieldKind::Boolean:
+        if (c.type == T::Text) {
+            m_text += c.bytes == "S" || c.bytes == "1" ? "true" : "false";
+            return;
+        }
+        if (c.type == T::Integer || c.type == T::Boolean) {
+            m_text += c.integer != 0 ? "true" : "false";
+            return;
+        }
+        break;
+    }
+    // Anything else exactly as the driver's value converts.
+    writeValue(r.value(column), f);
+}
+
 void PacketWriter::writeValue(const QVariant &v, const PacketField &f) {
     if (v.isNull()) {
         m_text += "null";
@@ -117,8 +253,10 @@ void PacketWriter::writeValue(const QVariant &v, const PacketField &f) {
     switch (f.kind) {
     case FieldKind::String: {
         const QString s = v.toString();
-        appendJsonString(m_text,
-                         f.size > 0 && s.size() > f.size ? QStringView(s).left(f.size) : QStringView(s));
+        qsizetype n = s.size();
+        if (f.size > 0 && n > f.size)
+            n = s.at(f.size - 1).isHighSurrogate() ? f.size - 1 : f.size; // never half a character
+        appendJsonString(m_text, QStringView(s).left(n));
         break;
     }
     case FieldKind::Integer:
@@ -142,7 +280,6 @@ void PacketWriter::writeValue(const QVariant &v, const PacketField &f) {
 
 void PacketWriter::addQueryRow(const QSqlQuery &q) {
     beginRow();
-    m_text += '[';
     int k = 0;
     for (int i = 0; i < m_columns.size(); ++i) {
         if (i)
@@ -153,7 +290,22 @@ void PacketWriter::addQueryRow(const QSqlQuery &q) {
         else
             writeValue(q.value(k++), c.field);
     }
-    m_text += ']';
+    endRow();
+}
+
+void PacketWriter::addEngineRow(const RowCursor &r) {
+    beginRow();
+    int k = 0;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (i)
+            m_text += ',';
+        const Column &c = m_columns[i];
+        if (c.expr.isEmpty())
+            m_text += "null";
+        else
+            writeCell(r, k++, c.field);
+    }
+    endRow();
 }
 
 void PacketWriter::addRow(const QVariantList &values) {
@@ -161,13 +313,12 @@ void PacketWriter::addRow(const QVariantList &values) {
         throw Error(
             QStringLiteral("Linha com %1 valores para %2 campos.").arg(values.size()).arg(m_columns.size()));
     beginRow();
-    m_text += '[';
     for (int i = 0; i < m_columns.size(); ++i) {
         if (i)
             m_text += ',';
         writeValue(values[i], m_columns[i].field);
     }
-    m_text += ']';
+    endRow();
 }
 
 RemoteResult PacketWriter::result() {
@@ -181,6 +332,17 @@ RemoteResult writeRows(const QList<Column> &columns, QSqlQuery &q) {
         w.addQueryRow(q);
     throwIfFetchFailed(q);
     return w.result();
+}
+
+RemoteResult writeRows(CallContext &c, const QList<Column> &columns, const QString &sql, const QVariantList &values) {
+    if (Rows rows = c.rows(sql, values)) {
+        PacketWriter w(columns);
+        while (rows->next())
+            w.addEngineRow(*rows);
+        return w.result();
+    }
+    Statement q = c.run(sql, values);
+    return writeRows(columns, q.query());
 }
 
 } // namespace est::appserver
