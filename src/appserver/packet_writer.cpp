@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTimeZone>
+#include <algorithm>
+#include <cstring>
 
 namespace est::appserver {
 
@@ -121,19 +123,57 @@ void appendDate(QByteArray &out, const QVariant &v) {
 
 namespace {
 
-// The first `units` UTF-16 units of well-formed UTF-8 text, as a byte length
-// that never ends inside a character; -1 when the text is not well-formed.
-qsizetype utf8Cut(std::string_view s, qsizetype units) {
+// Room for n more bytes at the end of out: answers where to write them;
+// settle() then cuts out to what was written.
+char *tail(QByteArray &out, qsizetype n) {
+    const qsizetype at = out.size();
+    if (out.capacity() < at + n)
+        out.reserve(std::max(at + n, 2 * out.capacity()));
+    out.resize(at + n);
+    return out.data() + at;
+}
+
+void settle(QByteArray &out, const char *end) { out.resize(qsizetype(end - out.constData())); }
+
+// Well-formed UTF-8 text as a JSON string, cut to its first `units` UTF-16
+// units (none: whole) and never inside a character; the same text
+// appendJsonString writes. False, with nothing written, when the text is not
+// well-formed UTF-8.
+bool appendUtf8Cut(QByteArray &out, std::string_view s, qsizetype units) {
+    static const char hex[] = "0123456789abcdef";
+    const qsizetype start = out.size();
     const auto *p = reinterpret_cast<const unsigned char *>(s.data());
     const qsizetype n = qsizetype(s.size());
     const bool cut = units > 0;
+    char *w = tail(out, 6 * n + 2);
+    *w++ = '"';
     qsizetype i = 0;
     while (i < n) {
         const unsigned char b = p[i];
         if (b < 0x80) {
             if (cut && units-- == 0)
-                return i;
+                break;
             ++i;
+            if (b >= 0x20 && b != '"' && b != '\\') {
+                *w++ = char(b);
+                continue;
+            }
+            *w++ = '\\';
+            switch (b) {
+            case '"': *w++ = '"'; break;
+            case '\\': *w++ = '\\'; break;
+            case '\n': *w++ = 'n'; break;
+            case '\r': *w++ = 'r'; break;
+            case '\t': *w++ = 't'; break;
+            case '\b': *w++ = 'b'; break;
+            case '\f': *w++ = 'f'; break;
+            default:
+                *w++ = 'u';
+                *w++ = '0';
+                *w++ = '0';
+                *w++ = hex[b >> 4];
+                *w++ = hex[b & 15];
+            }
             continue;
         }
         const auto cont = [&](qsizetype k) { return i + k < n && (p[i + k] & 0xC0) == 0x80; };
@@ -146,17 +186,36 @@ qsizetype utf8Cut(std::string_view s, qsizetype units) {
         else if (b >= 0xF0 && b <= 0xF4 && cont(1) && cont(2) && cont(3) && !(b == 0xF0 && p[i + 1] < 0x90) &&
                  !(b == 0xF4 && p[i + 1] > 0x8F))
             len = 4;
-        if (len == 0)
-            return -1;
-        const qsizetype need = len == 4 ? 2 : 1;
+        if (len == 0) {
+            out.resize(start);
+            return false;
+        }
+        const qsizetype need = len == 4 ? 2 : 1; // UTF-16 units
         if (cut) {
             if (units < need)
-                return i;
+                break;
             units -= need;
         }
+        for (qsizetype k = 0; k < len; ++k)
+            *w++ = char(p[i + k]);
         i += len;
     }
-    return n;
+    *w++ = '"';
+    settle(out, w);
+    return true;
+}
+
+// A date text SQLite keeps, as parseWireDate takes it, written as the wire's
+// "YYYY-MM-DDTHH:MM:SS.mmm": the same digits, parsed or not.
+void appendStoredDate(QByteArray &out, std::string_view s) {
+    char *w = tail(out, 25);
+    *w++ = '"';
+    std::memcpy(w, s.data(), 10);
+    w[10] = 'T';
+    std::memcpy(w + 11, s.size() > 10 ? s.data() + 11 : "00:00:00", 8);
+    std::memcpy(w + 19, s.size() > 19 ? s.data() + 19 : ".000", 4);
+    w[23] = '"';
+    settle(out, w + 24);
 }
 
 // PostgreSQL's text of a timestamp, "YYYY-MM-DD HH:MM:SS" with up to six
@@ -200,13 +259,8 @@ void PacketWriter::writeCell(const RowCursor &r, int column, const PacketField &
     }
     switch (f.kind) {
     case FieldKind::String:
-        if (c.type == T::Text) {
-            const qsizetype n = utf8Cut(c.bytes, f.size);
-            if (n >= 0) {
-                appendJsonString(m_text, c.bytes.substr(0, std::size_t(n)));
-                return;
-            }
-        }
+        if (c.type == T::Text && appendUtf8Cut(m_text, c.bytes, f.size))
+            return;
         break;
     case FieldKind::Integer:
         if (c.type == T::Integer) {
@@ -223,8 +277,11 @@ void PacketWriter::writeCell(const RowCursor &r, int column, const PacketField &
     case FieldKind::DateTime: {
         QDate date;
         int ms = 0;
-        if ((c.type == T::Text && parseWireDate(c.bytes.data(), c.bytes.size(), date, ms)) ||
-            (c.type == T::Timestamp && fixedLocalZone() && parsePgTimestamp(c.bytes, date, ms))) {
+        if (c.type == T::Text && parseWireDate(c.bytes.data(), c.bytes.size(), date, ms)) {
+            appendStoredDate(m_text, c.bytes);
+            return;
+        }
+        if (c.type == T::Timestamp && fixedLocalZone() && parsePgTimestamp(c.bytes, date, ms)) {
             appendWireDate(m_text, date, ms);
             return;
         }

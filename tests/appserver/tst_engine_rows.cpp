@@ -91,16 +91,24 @@ void TstEngineRows::sameText_data() {
         {"finer than milliseconds", "D", QVariant(), "TIMESTAMP '2026-12-01 10:00:00.1234'", nullptr},
         {"tenths of a second", "D", QVariant(), "TIMESTAMP '2026-12-01 10:00:00.5'", nullptr},
         {"null date", "D", QVariant(QMetaType::fromType<QDateTime>()), nullptr, nullptr},
+        // Only SQLite can hold text that is not UTF-8: the driver's reading decides it.
+        {"malformed UTF-8", "S", QVariant(), "sqlite:CAST(X'41C328FF' AS TEXT)", nullptr},
         {"flag N", "B", QStringLiteral("N"), nullptr, nullptr},
         {"flag 1", "B", QStringLiteral("1"), nullptr, nullptr},
         {"flag S in B", "B", QStringLiteral("S"), nullptr, nullptr},
     };
     for (const QString &engine : test::engineNames())
-        for (const Case &c : cases)
+        for (const Case &c : cases) {
+            QString literal = c.literal ? QString::fromLatin1(c.literal) : QString();
+            if (literal.startsWith(QLatin1String("sqlite:"))) {
+                if (engine != QLatin1String("sqlite"))
+                    continue;
+                literal = literal.mid(7);
+            }
             QTest::newRow(qPrintable(engine + u':' + QLatin1String(c.name)))
                 << engine << QString::fromLatin1(c.column) << c.value
-                << (c.literal ? QString::fromLatin1(c.literal) : QString())
-                << (c.first ? QByteArray(c.first) : QByteArray());
+                << literal << (c.first ? QByteArray(c.first) : QByteArray());
+        }
 }
 
 void TstEngineRows::sameText() {
