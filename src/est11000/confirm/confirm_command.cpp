@@ -56,6 +56,12 @@ void TfrmEntrEstoque::sbtConfirmarClick() {
             if (typed && *typed != value.asFloat())
                 value.setValue(*typed);
         }
+        // A changed value takes the server's schedule again. A new entry has
+        // no loaded value: its installments, maybe typed, are left to the
+        // sum check below.
+        const est::Field &value = cdsLanctoEst.fieldByName(QStringLiteral("VRNOTAFISC"));
+        if (const QVariant loaded = value.oldValue(); !loaded.isNull() && loaded.toDouble() != value.asFloat())
+            GravaVencimento();
         if (dbeDoc->hasFocus())
             dbeDocExit();
     }

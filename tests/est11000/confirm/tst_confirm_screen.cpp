@@ -38,6 +38,7 @@ private slots:
     void initTestCase();
     void newEntryEditDelete();
     void installmentSumRefused();
+    void changedValueTakesNewSchedule();
     void lostAnswerSavesOnce();
     void budget_data();
     void budget();
@@ -138,6 +139,62 @@ void TestConfirmScreen::installmentSumRefused() {
     QCOMPARE(fx.requests("Confirmar"), sent);
     QCOMPARE(f->pgcPadrao->activePage(), f->tshVencimento);
     QCOMPARE(field(f->cdsLanctoEst, "NRLANCESTQ"), QStringLiteral("NOVOCODIGO"));
+}
+
+namespace {
+
+// The stored installments of an entry's note: "days:value" in order.
+QStringList storedSchedule(const QString &note) {
+    QSqlQuery q(est::HostDatabase());
+    q.prepare(QStringLiteral("SELECT QTDIASVENPAG, VRORIGPAG FROM CONTAPAGAR WHERE CDFILIAL = '0001' AND "
+                             "NRLANCTONF = ? ORDER BY NRSEQVENPAG"));
+    q.addBindValue(note);
+    QStringList rows;
+    if (q.exec())
+        while (q.next())
+            rows << QStringLiteral("%1:%2").arg(q.value(0).toInt()).arg(q.value(1).toDouble(), 0, 'f', 2);
+    return rows;
+}
+
+} // namespace
+
+// An edited entry whose document value changed takes the schedule the
+// server proposes for the supplier (F00002: one installment at 28 days);
+// a new entry keeps the installments it was given.
+void TestConfirmScreen::changedValueTakesNewSchedule() {
+    BrowseFixture fx;
+    QVERIFY2(fx.ready(), qPrintable(fx.error()));
+    TfrmEntrEstoque *f = fx.screen();
+    QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
+    newEntry(f, 2, 50, 100);
+    setText(f->cdsLanctoEst, "NRNOTAFISC", QStringLiteral("0880009"));
+    // The supplier's look-up runs, so its payment form is known.
+    BrowseFixture::focus(f->dbeInscForn);
+    BrowseFixture::focus(f->dbeDescricao);
+    fx.dialogs().clear();
+    fx.dialogs().answerYes();
+    click(f->sbtConfirmar);
+    EST_VERIFY_DIALOGS(fx.dialogs());
+    QVERIFY2(fx.dialogs().texts(DialogKind::Error).isEmpty(), qPrintable(fx.dialogs().texts().join('\n')));
+    const QString note = field(f->cdsLanctoEst, "NRLANCTONF");
+    QCOMPARE(storedSchedule(note), QStringList{QStringLiteral("30:100.00")});
+
+    click(f->sbtAlterar);
+    QCOMPARE(f->cdsLanctoEst.state(), est::DataSetState::Edit);
+    BrowseFixture::focus(f->dbeInscForn);
+    BrowseFixture::focus(f->dbeValorDoc);
+    f->dbeValorDoc->selectAll();
+    QTest::keyClicks(f->dbeValorDoc, QStringLiteral("150,00"));
+    // The value typed is still in its edit when the confirm button is clicked.
+    QVERIFY(f->dbeValorDoc->hasFocus());
+    fx.dialogs().clear();
+    fx.dialogs().answerYes().answerYes();
+    click(f->sbtConfirmar);
+    EST_VERIFY_DIALOGS(fx.dialogs());
+    QVERIFY2(fx.dialogs().texts(DialogKind::Error).isEmpty(), qPrintable(fx.dialogs().texts().join('\n')));
+    QCOMPARE(f->cdsLanctoEst.fieldByName(QStringLiteral("VRNOTAFISC")).asFloat(), 150.0);
+    QCOMPARE(storedSchedule(note), QStringList{QStringLiteral("28:150.00")});
+    QCOMPARE(f->cdsContaPagar.recordCount(), 1);
 }
 
 // The first answer is lost after the server saved the entry: the retry
