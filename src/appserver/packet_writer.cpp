@@ -145,7 +145,8 @@ bool appendUtf8Cut(QByteArray &out, std::string_view s, qsizetype units) {
     const auto *p = reinterpret_cast<const unsigned char *>(s.data());
     const qsizetype n = qsizetype(s.size());
     const bool cut = units > 0;
-    char *w = tail(out, 6 * n + 2);
+    // Each byte and each unit kept writes at most 6 bytes (an escape).
+    char *w = tail(out, 6 * (cut ? std::min(n, units) : n) + 2);
     *w++ = '"';
     qsizetype i = 0;
     while (i < n) {

@@ -136,7 +136,8 @@ EngineStatement *StatementCache::engineStatement(const QString &sql) {
         fresh = preparePostgres(static_cast<pg_conn *>(m_handle), sql,
                                 "est_rows_" + QByteArray::number(pgStatementSerial.fetchAndAddRelaxed(1) + 1));
     if (!fresh) {
-        m_notRaw.insert(sql);
+        if (m_notRaw.size() < kMaxStatements)
+            m_notRaw.insert(sql);
         return nullptr;
     }
     return m_engine.emplace(sql, std::move(fresh)).first->second.get();
