@@ -245,7 +245,17 @@ bool parsePgTimestamp(std::string_view s, QDate &date, int &ms) {
 // Local time is the time read where the zone never changes its offset; elsewhere
 // a stored time may fall in a clock change, and the driver's conversion decides.
 bool fixedLocalZone() {
-    static const bool fixed = !QTimeZone::systemTimeZone().hasTransitions();
+    static const bool fixed = [] {
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        if (zone.hasDaylightTime())
+            return false;
+        const int offset = zone.offsetFromUtc(QDateTime::currentDateTimeUtc());
+        const QTimeZone utc = QTimeZone::utc();
+        const auto changes =
+            zone.transitions(QDateTime(QDate(1, 1, 1), QTime(0, 0), utc), QDateTime(QDate(9999, 12, 31), QTime(0, 0), utc));
+        return std::all_of(changes.begin(), changes.end(),
+                           [offset](const QTimeZone::OffsetData &t) { return t.offsetFromUtc == offset; });
+    }();
     return fixed;
 }
 
