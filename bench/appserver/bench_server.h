@@ -19,7 +19,8 @@ public:
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.start(QStringLiteral(EST_APPSERVER_PATH),
+        // EST_BENCH_APPSERVER names another build's server, to measure it against the same baselines.
+        m_process.start(qEnvironmentVariable("EST_BENCH_APPSERVER", QStringLiteral(EST_APPSERVER_PATH)),
                         QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
                                     QStringLiteral("--db"), scratchUrl(db)} +
                             extraArgs);
