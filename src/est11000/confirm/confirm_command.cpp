@@ -56,11 +56,13 @@ void TfrmEntrEstoque::sbtConfirmarClick() {
             if (typed && *typed != value.asFloat())
                 value.setValue(*typed);
         }
-        // A changed value takes the server's schedule again. A new entry has
-        // no loaded value: its installments, maybe typed, are left to the
-        // sum check below.
+        // A changed value takes the server's schedule again. A new entry had
+        // no value when loaded: it takes the schedule when it has none, and
+        // keeps the installments the operator has seen or typed (the sum
+        // check below holds them to the value).
         const est::Field &value = cdsLanctoEst.fieldByName(QStringLiteral("VRNOTAFISC"));
-        if (const QVariant loaded = value.oldValue(); !loaded.isNull() && loaded.toDouble() != value.asFloat())
+        const QVariant loaded = value.oldValue();
+        if (loaded.isNull() ? cdsContaPagar.isEmpty() : loaded.toDouble() != value.asFloat())
             GravaVencimento();
         if (dbeDoc->hasFocus())
             dbeDocExit();

@@ -30,6 +30,19 @@ bool numbered(est::ClientDataSet &ds, const char *name, const QString &number) {
     return ds.recordCount() > 0;
 }
 
+// The stored installments of an entry's note: "days:value" in order.
+QStringList storedSchedule(const QString &note) {
+    QSqlQuery q(est::HostDatabase());
+    q.prepare(QStringLiteral("SELECT QTDIASVENPAG, VRORIGPAG FROM CONTAPAGAR WHERE CDFILIAL = '0001' AND "
+                             "NRLANCTONF = ? ORDER BY NRSEQVENPAG"));
+    q.addBindValue(note);
+    QStringList rows;
+    if (q.exec())
+        while (q.next())
+            rows << QStringLiteral("%1:%2").arg(q.value(0).toInt()).arg(q.value(1).toDouble(), 0, 'f', 2);
+    return rows;
+}
+
 } // namespace
 
 class TestConfirmScreen : public QObject {
@@ -81,6 +94,8 @@ void TestConfirmScreen::newEntryEditDelete() {
     QVERIFY(note != QLatin1String("NOVOCODIGO") && !note.isEmpty());
     QVERIFY(numbered(f->cdsItensEst, "NRLANCESTQ", number));
     QVERIFY(numbered(f->cdsContaPagar, "NRLANCTONF", note));
+    // The installment it was given is kept, not replaced by the server's schedule.
+    QCOMPARE(storedSchedule(note), QStringList{QStringLiteral("30:100.00")});
     QCOMPARE(f->cdsRomaEntrada.recordCount(), listed + 1);
     QCOMPARE(field(f->cdsRomaEntrada, "NRLANCESTQ"), number);
     QCOMPARE(f->cdsLanctoEst.state(), est::DataSetState::Browse);
@@ -121,13 +136,20 @@ void TestConfirmScreen::newEntryEditDelete() {
 }
 
 // Installments a whole unit away from the document value refuse with the
-// difference, and nothing is sent.
+// difference, and nothing is sent. The supplier (F00004) has no payment
+// form, so no schedule of the server's replaces them.
 void TestConfirmScreen::installmentSumRefused() {
     BrowseFixture fx;
     QVERIFY2(fx.ready(), qPrintable(fx.error()));
     TfrmEntrEstoque *f = fx.screen();
     QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
     newEntry(f, 1, 100.60, 100);
+    setText(f->cdsLanctoEst, "CDFORNECED", QStringLiteral("F00004"));
+    setText(f->cdsLanctoEst, "IDTPIJURNF", QStringLiteral("F"));
+    setText(f->cdsLanctoEst, "NRINSJURNF", QStringLiteral("38917452060"));
+    BrowseFixture::focus(f->dbeInscForn);
+    BrowseFixture::focus(f->dbeDescricao);
+    QCOMPARE(f->qryValidForne.asString(QStringLiteral("CDFORNECED")), QStringLiteral("F00004"));
     const int sent = fx.requests("Confirmar");
     fx.dialogs().clear();
     fx.dialogs().answerYes();
@@ -141,26 +163,10 @@ void TestConfirmScreen::installmentSumRefused() {
     QCOMPARE(field(f->cdsLanctoEst, "NRLANCESTQ"), QStringLiteral("NOVOCODIGO"));
 }
 
-namespace {
 
-// The stored installments of an entry's note: "days:value" in order.
-QStringList storedSchedule(const QString &note) {
-    QSqlQuery q(est::HostDatabase());
-    q.prepare(QStringLiteral("SELECT QTDIASVENPAG, VRORIGPAG FROM CONTAPAGAR WHERE CDFILIAL = '0001' AND "
-                             "NRLANCTONF = ? ORDER BY NRSEQVENPAG"));
-    q.addBindValue(note);
-    QStringList rows;
-    if (q.exec())
-        while (q.next())
-            rows << QStringLiteral("%1:%2").arg(q.value(0).toInt()).arg(q.value(1).toDouble(), 0, 'f', 2);
-    return rows;
-}
-
-} // namespace
-
-// An edited entry whose document value changed takes the schedule the
-// server proposes for the supplier (F00002: one installment at 28 days);
-// a new entry keeps the installments it was given.
+// A new entry with no installments, and an edited entry whose document
+// value changed, take the schedule the server proposes for the supplier
+// (F00002: one installment at 28 days).
 void TestConfirmScreen::changedValueTakesNewSchedule() {
     BrowseFixture fx;
     QVERIFY2(fx.ready(), qPrintable(fx.error()));
@@ -168,6 +174,9 @@ void TestConfirmScreen::changedValueTakesNewSchedule() {
     QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
     newEntry(f, 2, 50, 100);
     setText(f->cdsLanctoEst, "NRNOTAFISC", QStringLiteral("0880009"));
+    // As when the operator never opened the installment page.
+    f->cdsContaPagar.first();
+    f->cdsContaPagar.deleteRecord();
     // The supplier's look-up runs, so its payment form is known.
     BrowseFixture::focus(f->dbeInscForn);
     BrowseFixture::focus(f->dbeDescricao);
@@ -177,7 +186,7 @@ void TestConfirmScreen::changedValueTakesNewSchedule() {
     EST_VERIFY_DIALOGS(fx.dialogs());
     QVERIFY2(fx.dialogs().texts(DialogKind::Error).isEmpty(), qPrintable(fx.dialogs().texts().join('\n')));
     const QString note = field(f->cdsLanctoEst, "NRLANCTONF");
-    QCOMPARE(storedSchedule(note), QStringList{QStringLiteral("30:100.00")});
+    QCOMPARE(storedSchedule(note), QStringList{QStringLiteral("28:100.00")});
 
     click(f->sbtAlterar);
     QCOMPARE(f->cdsLanctoEst.state(), est::DataSetState::Edit);
@@ -187,6 +196,11 @@ void TestConfirmScreen::changedValueTakesNewSchedule() {
     QTest::keyClicks(f->dbeValorDoc, QStringLiteral("150,00"));
     // The value typed is still in its edit when the confirm button is clicked.
     QVERIFY(f->dbeValorDoc->hasFocus());
+    // The installments typed since the load are replaced as well.
+    f->cdsContaPagar.first();
+    f->cdsContaPagar.edit();
+    f->cdsContaPagar.fieldByName(QStringLiteral("VRORIGPAG")).setAsFloat(90);
+    f->cdsContaPagar.post();
     fx.dialogs().clear();
     fx.dialogs().answerYes().answerYes();
     click(f->sbtConfirmar);
@@ -512,6 +526,24 @@ void TestConfirmScreen::itemErrorsInViewer() {
     f->pmnErros->hide();
     QCOMPARE(viewerLines([&] { f->mnuErrosItem->trigger(); }),
              QStringList{QStringLiteral("Almoxarifado não parametrizado para a . Produto 1021.")});
+    fx.reactivate();
+
+    // A confirmation given up at the value question takes the stock-status
+    // column away; entering the party area brings it back while the errors stand.
+    QCOMPARE(f->dbgItens->columns().count(), 7);
+    f->cdsLanctoEst.fieldByName(QStringLiteral("VRNOTAFISC"))
+        .setAsFloat(f->cdsLanctoEst.fieldByName(QStringLiteral("VRNOTAFISC")).asFloat() + 1);
+    BrowseFixture::focus(f->dbeDescricao);
+    fx.dialogs().clear();
+    fx.dialogs().answerYes().answerNo();
+    click(f->sbtConfirmar);
+    EST_VERIFY_DIALOGS(fx.dialogs());
+    QCOMPARE(f->dbgItens->columns().count(), 6);
+    QVERIFY(f->sbtVisualizaErros->isEnabled());
+    fx.reactivate();
+    QTest::mouseClick(f->dbeInscForn, Qt::LeftButton, {}, f->dbeInscForn->rect().center());
+    QApplication::processEvents();
+    QCOMPARE(f->dbgItens->columns().count(), 7);
 }
 
 // A settled installment: the database refuses and the viewer shows it; the
