@@ -11,13 +11,8 @@
 //     1,000,000 entries in the screen's pages against the 100,000 of six of
 //     their days, and the server's memory meanwhile.
 //   Arguments: "list", "million" or "profile" (the client's loads alone) run one part.
-//   BENCH appserver_page_change_1000_items <ms> ms baseline <ms> ratio <r>
-//     GetLanctoEst, GetItensEst and GetContaPagar of an entry of 1,000 items,
-//     loaded into their datasets, against the three plain reads plus one round
-//     trip with an empty answer.
-//   BENCH appserver_getlanctoest_<n>_clients <calls/s> calls/s baseline <calls/s> ratio <r>
-//     n clients calling GetLanctoEst at once, each on its own connection;
-//     the baseline is one client, the ratio the scaling.
+// (The page change and the concurrent clients are bench_page_change.cpp and
+// bench_concurrency.cpp.)
 // The server is the real est-appserver on loopback over a SQLite database.
 #include "data/client_dataset.h"
 #include "data/errors.h"
@@ -34,12 +29,8 @@
 #include "timing.h"
 #include "typed_columns.h"
 
-#include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -47,28 +38,6 @@
 using namespace est;
 
 namespace {
-
-
-void print(const QString &name, double value, const char *unit, double baseline) {
-    std::printf("BENCH %s %.1f %s baseline %.1f ratio %.3f\n", qPrintable(name), value, unit, baseline,
-                baseline > 0 ? value / baseline : 0.0);
-    std::fflush(stdout);
-}
-
-double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
-
-// The best of a few runs, after one to warm up.
-template <typename F> double bestOf(int runs, F f) {
-    f();
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        best = std::min(best, msSince(t));
-    }
-    return best;
-}
 
 // A scratch SQLite database with the demo data and a volume on branch 0001.
 class Database {
@@ -107,25 +76,6 @@ QList<RemoteArg> listArgs() {
             RemoteArg::date(QDateTime(QDate(2000, 1, 1), QTime(0, 0)), true),
             RemoteArg::date(QDateTime(QDate(2100, 1, 1), QTime(0, 0)), true), RemoteArg::date(QDateTime(), true),
             RemoteArg::date(QDateTime(), true), s("S"), s("T"), s("T"), s(""), s("T"), s(""), s(""), s(""), s("T")};
-}
-
-// Every value of every row, as a plain forward-only read.
-int plainRead(QSqlDatabase &db, const QString &sql, const QVariantList &binds) {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant &v : binds)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw Error(QStringLiteral("leitura direta falhou"));
-    int rows = 0;
-    const int columns = q.record().count();
-    while (q.next()) {
-        for (int c = 0; c < columns; ++c)
-            q.value(c);
-        ++rows;
-    }
-    return rows;
 }
 
 // The list's text and settings, as the server reads it for listArgs().
@@ -302,137 +252,6 @@ void benchMillionEntries() {
     std::fflush(stdout);
 }
 
-void benchPageChange() {
-    VolumeSpec spec;
-    spec.entries = 1;
-    spec.itemsPerEntry = 1000;
-    spec.installmentsPerEntry = 3;
-    Database data(QStringLiteral("page"), spec);
-    Server server(data.settings());
-    TNetConnection net;
-    server.attach(net);
-    const QString branch = QStringLiteral("0001");
-    const QString entry = data.volume().firstEntry;
-
-    QSqlDatabase db = openDatabase(data.settings(), QStringLiteral("baseline-page"));
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT NRLANCTONF FROM LANCESTQ WHERE CDFILIAL = ? AND NRLANCESTQ = ?"));
-    q.addBindValue(branch);
-    q.addBindValue(entry);
-    if (!q.exec() || !q.next())
-        throw Error(QStringLiteral("entrada de volume não encontrada"));
-    const QString document = q.value(0).toString();
-    q.finish();
-
-    int items = 0;
-    ClientDataSet header(QStringLiteral("cdsLanctoEst")), itens(QStringLiteral("cdsItensEst")),
-        contas(QStringLiteral("cdsContaPagar"));
-    header.addFields(est11000::lanctoEstFields());
-    itens.addFields(est11000::itensEstFields());
-    contas.addFields(est11000::contaPagarFields());
-    const double measured = bestOf(5, [&] {
-        header.setData(CheckResultServText(
-            net.call(QStringLiteral("GetLanctoEst"), {RemoteArg::string(branch), RemoteArg::string(entry)}), true, 0));
-        itens.setData(CheckResultServText(
-            net.call(QStringLiteral("GetItensEst"), {RemoteArg::string(branch), RemoteArg::string(entry)}), true, 0));
-        contas.setData(CheckResultServText(
-            net.call(QStringLiteral("GetContaPagar"), {RemoteArg::string(branch), RemoteArg::string(document)}), true, 0));
-        items = itens.recordCount();
-    });
-
-    const double reads = bestOf(5, [&] {
-        plainRead(db,
-                  QStringLiteral("SELECT L.*, F.NMRAZSOCFORN, C.NMRAZSOCCLIE, E.NMRAZSOCFILI FROM LANCESTQ L"
-                                 " LEFT JOIN FORNECEDOR F ON F.CDFORNECED = L.CDFORNECED"
-                                 " LEFT JOIN CLIENTE C ON C.CDCLIENTE = L.CDCLIENTE"
-                                 " LEFT JOIN FILIAL E ON E.CDFILIAL = L.CDFILIEMIT"
-                                 " WHERE L.CDFILIAL = ? AND L.NRLANCESTQ = ?"),
-                  {branch, entry});
-        plainRead(db,
-                  QStringLiteral("SELECT I.*, P.NMPRODUTO, P.SGUNIDADE FROM ITLANCESTQ I"
-                                 " LEFT JOIN PRODUTO P ON P.CDPRODUTO = I.CDPRODUTO"
-                                 " WHERE I.CDFILIAL = ? AND I.NRLANCESTQ = ? ORDER BY I.NRSEQUITEM"),
-                  {branch, entry});
-        plainRead(db, QStringLiteral("SELECT * FROM CONTAPAGAR WHERE CDFILIAL = ? AND NRLANCTONF = ? ORDER BY NRSEQVENPAG"),
-                  {branch, document});
-    });
-    // A round trip whose answer is empty: the header of an entry that does not exist.
-    const double roundTrip = bestOf(20, [&] {
-        net.call(QStringLiteral("GetLanctoEst"), {RemoteArg::string(branch), RemoteArg::string(QStringLiteral("X"))});
-    });
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("baseline-page"));
-    if (items != spec.itemsPerEntry)
-        throw Error(QStringLiteral("%1 itens carregados").arg(items));
-    print(QStringLiteral("appserver_page_change_1000_items"), measured, "ms", reads + roundTrip);
-}
-
-// Calls made per second by n clients at once, each on its own connection.
-double throughput(const Server &server, int clients, const QStringList &entries, int seconds) {
-    QAtomicInteger<qint64> calls = 0;
-    QAtomicInteger<int> failures = 0;
-    QAtomicInteger<int> ready = 0;
-    QAtomicInteger<bool> go = false;
-    QList<QThread *> threads;
-    QElapsedTimer window;
-    for (int i = 0; i < clients; ++i) {
-        threads << QThread::create([&, i] {
-            try {
-                TNetConnection net;
-                server.attach(net);
-                ready.fetchAndAddOrdered(1);
-                while (!go.loadAcquire())
-                    QThread::yieldCurrentThread();
-                qint64 n = 0;
-                int k = i;
-                while (window.elapsed() < seconds * 1000) {
-                    const QString entry = entries[k++ % entries.size()];
-                    net.call(QStringLiteral("GetLanctoEst"), {RemoteArg::string("0001"), RemoteArg::string(entry)});
-                    ++n;
-                }
-                calls.fetchAndAddOrdered(n);
-            } catch (const Error &) {
-                failures.fetchAndAddOrdered(1);
-                ready.fetchAndAddOrdered(1);
-            }
-        });
-        threads.last()->start();
-    }
-    while (ready.loadAcquire() < clients)
-        QThread::msleep(1);
-    window.start();
-    go.storeRelease(true);
-    for (QThread *t : threads)
-        t->wait();
-    const double elapsed = window.elapsed() / 1000.0;
-    qDeleteAll(threads);
-    if (failures.loadRelaxed() > 0)
-        throw Error(QStringLiteral("%1 clientes falharam").arg(failures.loadRelaxed()));
-    return double(calls.loadRelaxed()) / elapsed;
-}
-
-void benchConcurrency() {
-    VolumeSpec spec;
-    spec.entries = 2000;
-    spec.itemsPerEntry = 3;
-    spec.installmentsPerEntry = 1;
-    Database data(QStringLiteral("conc"), spec);
-    Server server(data.settings());
-    QStringList entries;
-    {
-        QSqlDatabase db = openDatabase(data.settings(), QStringLiteral("entries"));
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("SELECT NRLANCESTQ FROM LANCESTQ WHERE CDFILIAL = '0001'"));
-        while (q.next())
-            entries << q.value(0).toString();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("entries"));
-    const double one = throughput(server, 1, entries, 2);
-    for (int n : {2, 4, 8, 16})
-        print(QStringLiteral("appserver_getlanctoest_%1_clients").arg(n), throughput(server, n, entries, 2), "calls/s", one);
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -445,10 +264,6 @@ int main(int argc, char *argv[]) {
             benchEntryList(only == "profile");
         if (only.isEmpty() || only == "million")
             benchMillionEntries();
-        if (!only.isEmpty())
-            return 0;
-        benchPageChange();
-        benchConcurrency();
     } catch (const std::exception &e) {
         std::fprintf(stderr, "est-bench-appserver: %s\n", e.what());
         return 1;

@@ -225,15 +225,27 @@ RemoteResult GetRomaEntradaPagina(CallContext &c) {
         QStringLiteral("SELECT %1 FROM LANCESTQ L WHERE %2 ORDER BY L.DTLANCESTQ, L.NRLANCESTQ")
             .arg(selectList(columns), where.join(QStringLiteral(" AND "))) +
         limit.arg(pageRows + 1);
-    Statement q = c.run(sql, binds, false);
+    // The pages of one filter share their text: prepared once, read from the
+    // engine's rows where it allows.
     PacketWriter page(columns);
     bool more = false;
-    while (q.next()) {
-        if (page.rowCount() == pageRows) {
-            more = true;
-            break;
+    if (Rows rows = c.rows(sql, binds)) {
+        while (rows->next()) {
+            if (page.rowCount() == pageRows) {
+                more = true;
+                break;
+            }
+            page.addEngineRow(*rows);
         }
-        page.addQueryRow(q.query());
+    } else {
+        Statement q = c.run(sql, binds, false);
+        while (q.next()) {
+            if (page.rowCount() == pageRows) {
+                more = true;
+                break;
+            }
+            page.addQueryRow(q.query());
+        }
     }
     c.args[More].setString(more ? QStringLiteral("S") : QStringLiteral("N"));
     return page.result();

@@ -53,6 +53,10 @@ struct WireAnswer {
 
 QByteArray encodeAnswer(const QJsonValue &id, const RemoteResult &result, const QJsonArray &byRef);
 QByteArray encodeError(const QJsonValue &id, const QString &message);
+// The same with the frame's length prefix, written in one buffer. Throws
+// FrameTooLarge when the answer passes the frame limit.
+QByteArray encodeAnswerFrame(const QJsonValue &id, const RemoteResult &result, const QJsonArray &byRef);
+QByteArray encodeErrorFrame(const QJsonValue &id, const QString &message);
 // Throws Error when the payload is not an answer. The result is kept as text:
 // a payload handed over with std::move is cut down to it in place, without a
 // copy (the result is the answer's last member, as encodeAnswer writes it).
