@@ -8,10 +8,19 @@
 // minimum shows the floor each reached.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
 namespace bench {
+
+// Runs of each side: EST_BENCH_REPEATS when set (a profiler's single
+// run), otherwise the benchmark's own count.
+inline int repeats(int fallback) {
+    const char *env = std::getenv("EST_BENCH_REPEATS");
+    const int n = env ? std::atoi(env) : 0;
+    return n > 0 ? n : fallback;
+}
 
 struct Samples {
     std::vector<double> values;

@@ -34,7 +34,6 @@ using namespace est;
 namespace {
 
 constexpr int rows = 100000;
-constexpr int repeats = 7;
 
 enum class Kind { Text, Stamp, Day, Money };
 
@@ -313,9 +312,8 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const int repeats = bench::repeats(7);
     Views w;
-    for (QTableView *v : {static_cast<QTableView *>(&w.grid), static_cast<QTableView *>(&w.plain)})
-        std::fprintf(stderr, "viewport %dx%d hbar %d vheader %d hheader %d rowh %d frame %d\n", v->viewport()->width(), v->viewport()->height(), v->horizontalScrollBar()->isVisible(), v->verticalHeader()->width(), v->horizontalHeader()->height(), v->verticalHeader()->defaultSectionSize(), v->frameWidth());
 
     // Binding: the grid to its data source, the view to a new model over
     // the typed columns; then the first frame. Five binds a run.
