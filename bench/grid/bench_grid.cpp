@@ -10,6 +10,7 @@
 //   grid_page_down    one Page Down (the cursor moves a page, and for the grid the dataset scrolls) and a frame
 //   grid_scroll_paint one jump of the scroll bar to another part of the list and a frame
 #include "../bench_report.h"
+#include "../cell_delegate.h"
 #include "data/client_dataset.h"
 #include "vcl/data_grid.h"
 
@@ -19,10 +20,8 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLocale>
-#include <QPainter>
 #include <QRandomGenerator>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 #include <cstdio>
@@ -170,35 +169,6 @@ private:
     const int *m_current = nullptr;
 };
 
-// Draws a cell as the grid does: background, text inset by two pixels,
-// focus frame on the current cell.
-class CellDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
-        const auto *view = static_cast<const QTableView *>(parent());
-        const bool current = view->hasFocus() && index == view->currentIndex();
-        const QPalette &pal = option.palette;
-        const QColor bg = current ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base);
-        const QRect r = option.rect.adjusted(0, 0, -1, -1);
-        p->save();
-        p->setClipRect(r);
-        p->fillRect(r, bg);
-        p->setPen(current ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
-        p->drawText(r.adjusted(2, 0, -2, 0), index.data(Qt::TextAlignmentRole).toInt(),
-                    index.data(Qt::DisplayRole).toString());
-        p->restore();
-        if (current) {
-            QStyleOptionFocusRect o;
-            o.initFrom(view);
-            o.rect = r;
-            o.backgroundColor = bg;
-            o.state |= QStyle::State_KeyboardFocusChange;
-            view->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, p, view);
-        }
-    }
-};
-
 // Page Down moves by the rows the grid's Page Down moves (the full rows
 // shown but one), so both scroll the same rows.
 class PlainView : public QTableView {
@@ -261,7 +231,7 @@ struct Views {
         // two show the same number of rows whatever the current row is.
         for (QTableView *v : {static_cast<QTableView *>(&grid), static_cast<QTableView *>(&plain)})
             v->verticalHeader()->setFixedWidth(grid.verticalHeader()->sizeHint().width());
-        plain.setItemDelegate(new CellDelegate(&plain));
+        plain.setItemDelegate(new bench::CellDelegate(&plain));
         plain.setWordWrap(false);
         plain.setShowGrid(true);
         plain.setCornerButtonEnabled(false);
