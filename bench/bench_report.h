@@ -42,10 +42,14 @@ struct Comparison {
     Samples baseline;
 };
 
-// Each function runs its work once and returns the figure of that run.
+// Each function runs its work once and returns the figure of that run. One
+// run of each goes first untimed, so neither pays for the caches and the
+// first layouts alone.
 inline Comparison interleave(int repeats, const std::function<double()> &measured,
                              const std::function<double()> &baseline) {
     Comparison c;
+    measured();
+    baseline();
     for (int i = 0; i < repeats; ++i) {
         if (i % 2 == 0) {
             c.measured.add(measured());
