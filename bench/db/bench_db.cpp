@@ -199,6 +199,7 @@ struct Columns {
     size_t rows = 0;
 };
 bool numeric(int c) { return c >= 6 && c <= 8; }
+constexpr int dateColumn = 5; // DTLANCMOVI: the engines' own APIs give it as text
 
 size_t readSqlite(QSqlDatabase &db) {
     sqlite3 *h = sqliteOf(db);
@@ -267,17 +268,23 @@ size_t readQt(QSqlDatabase &db) {
     q.bindValue(0, QStringLiteral("0001"));
     if (!q.exec())
         throw Error(q.lastError().text());
-    Columns out;
+    // Values stay of the type the driver gives them (QString, QDateTime), as the packet keeps them.
+    std::vector<std::vector<QString>> text(itemColumns);
+    std::vector<std::vector<double>> number(itemColumns);
+    std::vector<QDateTime> date;
+    size_t rows = 0;
     while (q.next()) {
         for (int c = 0; c < itemColumns; ++c) {
             if (numeric(c))
-                out.number[size_t(c)].push_back(q.value(c).toDouble());
+                number[size_t(c)].push_back(q.value(c).toDouble());
+            else if (c == dateColumn)
+                date.push_back(q.value(c).toDateTime());
             else
-                out.text[size_t(c)].push_back(q.value(c).toString().toStdString());
+                text[size_t(c)].push_back(q.value(c).toString());
         }
-        ++out.rows;
+        ++rows;
     }
-    return out.rows;
+    return rows;
 }
 
 void volumeInsert(const Engine &e, const VolumeSpec &spec) {
