@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QMdiArea>
 #include <QMessageBox>
@@ -121,5 +123,14 @@ void QtDialogs::deactiveShowAvi() {
 bool QtDialogs::showAviActive() const { return m_avi && m_avi->isVisible(); }
 
 QWidget *QtDialogs::aviWidget() const { return m_avi && m_avi->isVisible() ? m_avi.data() : nullptr; }
+
+QString QtDialogs::openFileName(const QString &caption, const QString &filter) {
+    // The folder of the last file chosen is offered again.
+    static QString lastDir;
+    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, lastDir, filter);
+    if (!path.isEmpty())
+        lastDir = QFileInfo(path).absolutePath();
+    return path;
+}
 
 } // namespace est
