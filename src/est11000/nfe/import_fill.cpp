@@ -12,7 +12,10 @@
 #include "data/errors.h"
 #include "suite/consiste.h"
 #include "vcl/data_grid.h"
+#include "vcl/db_date_edit.h"
 #include "vcl/db_edit.h"
+#include "vcl/db_lookup_combo.h"
+#include "vcl/label.h"
 #include "vcl/page_control.h"
 
 #include <QApplication>
@@ -203,7 +206,13 @@ void TfrmEntrEstoque::fillFromInvoice(const NfeInvoice &invoice, const QString &
         cdsItensEst.first();
     } catch (...) {
         before.restore(*this);
-        Enable_Componentes();
+        // The document's controls follow the party again; the fields stay as
+        // they were put back (Enable_Componentes would clear them).
+        const bool party = !Text_Forn().isEmpty();
+        for (QWidget *w : std::initializer_list<QWidget *>{dbeValorDoc, dbeDoc, dlcSerie, lblVrDoc, lblDtEmissao,
+                                                           lblNDoc, lblSerie})
+            w->setEnabled(party);
+        dbdEmissao->setEnabled(party && !dbeDoc->isReadOnly());
         VrDoc_Color();
         showFormPage();
         throw;
