@@ -127,9 +127,18 @@ QWidget *QtDialogs::aviWidget() const { return m_avi && m_avi->isVisible() ? m_a
 QString QtDialogs::openFileName(const QString &caption, const QString &filter) {
     // The folder of the last file chosen is offered again.
     static QString lastDir;
-    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, lastDir, filter);
-    if (!path.isEmpty())
-        lastDir = QFileInfo(path).absolutePath();
+    QFileDialog dialog(QApplication::activeWindow(), caption, lastDir, filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Examinar:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Arquivo:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Abrir"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    const QString path = dialog.selectedFiles().constFirst();
+    lastDir = QFileInfo(path).absolutePath();
     return path;
 }
 
