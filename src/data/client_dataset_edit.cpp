@@ -54,6 +54,9 @@ void ClientDataSet::insertRow(bool append) {
         computeCalc();
         throw;
     }
+    // Defaults written by the new-record handler are not the operator's
+    // change: a row left untouched can still be cancelled as untouched.
+    m_modified = false;
     notifyState();
     changed(true);
     fire(afterInsert);

@@ -473,8 +473,14 @@ void DataGrid::closeEditorWidget() {
         return;
     QPointer<GridEditor> ed = m_editor;
     m_editor = nullptr;
+    // Under a dialog the editor holds the window's focus without having it;
+    // Qt hands the focus to the grid only when the editor has it, so the
+    // window would come back with the focus on its first control.
+    const bool heldUnderDialog = !ed->hasFocus() && window()->focusWidget() == ed;
     if (state() == QAbstractItemView::EditingState)
         closeEditor(ed, QAbstractItemDelegate::NoHint);
+    if (heldUnderDialog)
+        setFocus(Qt::OtherFocusReason);
     viewport()->update();
 }
 

@@ -94,6 +94,24 @@ void FocusManager::onFocusChanged(QWidget *, QWidget *now) {
     if (now == form && form->windowType() == Qt::SubWindow)
         return;
 
+    // A refusal's message box took the activation; when the window gets it
+    // back, Qt (and an MDI child window) give the focus to the control held
+    // when the box opened, which is the one the refused move was going to.
+    // That is no move of the operator's: the focus goes back to the control
+    // still entered, or the refusal would show again and again.
+    if (m_refusedIn == form) {
+        QWidget *held = m_active.value(form);
+        if (reason == Qt::ActiveWindowFocusReason && held && held != now && canTakeFocus(held) &&
+            !contains(held, now)) {
+            m_refusedIn = nullptr;
+            m_busy = true;
+            held->setFocus(Qt::OtherFocusReason);
+            m_busy = false;
+            return;
+        }
+        m_refusedIn = nullptr;
+    }
+
     for (int round = 0; round < 4 && now; ++round) {
         QWidget *prev = m_active.value(form);
         if (prev && formOf(prev) != form)
@@ -125,6 +143,12 @@ void FocusManager::onFocusChanged(QWidget *, QWidget *now) {
                 if ((!fw || fw == now) && canTakeFocus(prev)) {
                     m_busy = true;
                     prev->setFocus(Qt::OtherFocusReason);
+                    // A message box shown by the refusal left no window
+                    // active, and without a window manager none would be.
+                    if (!prev->isActiveWindow()) {
+                        m_refusedIn = form;
+                        prev->activateWindow();
+                    }
                     m_busy = false;
                     if (reason == Qt::MouseFocusReason) {
                         // The press that moved the focus must not reach the widget.

@@ -20,6 +20,12 @@
 // MDI child window is its frame; the frame gives it back to the control it
 // holds, and the manager treats the frame as no control at all.
 //
+// A refusal's message box takes the window's activation. The manager gives
+// the activation back, and when the window gets it back with the focus on
+// another control than the one still entered (Qt and the MDI child window
+// restore the focus the box found), the focus returns to that control and
+// nothing runs: the refusal is not shown again.
+//
 // Handlers run inside est::guarded; while they run, focus changes they cause
 // (a dialog, a setFocus) are not treated as moves of their own. A handler
 // that puts the focus elsewhere wins: the manager does not undo that.
@@ -58,6 +64,7 @@ private:
     bool m_busy = false;
     int m_lastReason = 0;
     bool m_swallowPress = false;
+    QPointer<QWidget> m_refusedIn; // form whose refusal restored the focus while it was inactive
 };
 
 // The next (or previous) widget that Tab (Shift+Tab) would focus from

@@ -30,6 +30,8 @@ private slots:
     void acceptedNegativeStock();
     void accessKeyOnce_data() { est::test::addEngineRows(); }
     void accessKeyOnce();
+    void scheduleReplaced_data() { est::test::addEngineRows(); }
+    void scheduleReplaced();
     void malformedDeltas_data();
     void malformedDeltas();
 };
@@ -444,6 +446,30 @@ void TstWriteConfirm::accessKeyOnce() {
     QCOMPARE(s.snapshot(), before);
 }
 
+// A new schedule replaces the stored one under the same numbers: the
+// installment deleted and inserted again in one packet is one change.
+void TstWriteConfirm::scheduleReplaced() {
+    WRITE_SESSION(s);
+    const QString nr = confirmNew(s.net, QStringLiteral("TR1"), QStringLiteral("777004"));
+    Entry edit;
+    STEP(edit.load(s.net, QStringLiteral("0001"), nr));
+    const QString nf = edit.header.fieldByName(QStringLiteral("NRLANCTONF")).asString();
+    edit.installments.first();
+    edit.installments.deleteRecord();
+    edit.addInstallment(QStringLiteral("01"), 15);
+    edit.addInstallment(QStringLiteral("02"), 10);
+    QCOMPARE(errorCodes(STEP(confirm(s.net, edit)).errors), QStringList());
+    const auto stored = [&](const char *seq) {
+        return s
+            .value(QStringLiteral("SELECT VRORIGPAG FROM CONTAPAGAR WHERE CDFILIAL = '0001' AND NRLANCTONF = ? "
+                                  "AND NRSEQVENPAG = ?"),
+                   {nf, QString::fromLatin1(seq)})
+            .toDouble();
+    };
+    QCOMPARE(stored("01"), 15.0);
+    QCOMPARE(stored("02"), 10.0);
+}
+
 void TstWriteConfirm::malformedDeltas_data() {
     QTest::addColumn<QString>("engine");
     QTest::addColumn<QString>("breakage");
@@ -453,6 +479,7 @@ void TstWriteConfirm::malformedDeltas_data() {
         {"wrong-kind", "deve ser do tipo float"},
         {"missing-key", "falta o campo de chave \"NRSEQUITEM\""},
         {"update-missing-row", "registro que não existe"},
+        {"repeated-key", "item 0001 aparece mais de uma vez"},
     };
     for (const QString &engine : est::test::availableEngines())
         for (const auto &[name, message] : cases)
@@ -512,6 +539,8 @@ void TstWriteConfirm::malformedDeltas() {
         const int k = fieldAt(QStringLiteral("NRSEQUITEM"));
         fields.removeAt(k);
         eachRow([k](QJsonArray &row) { row.removeAt(k); });
+    } else if (breakage == u"repeated-key") {
+        changes.append(changes[0]);
     } else {
         const int k = fieldAt(QStringLiteral("NRSEQUITEM"));
         eachRow([k](QJsonArray &row) { row[k] = QStringLiteral("0099"); });

@@ -23,6 +23,7 @@ private slots:
     void beforeEventThrowUndoes_data();
     void beforeEventThrowUndoes();
     void requiredCheckFollowsBeforePost();
+    void newRecordDefaultsLeaveRowUntouched();
     void afterEventThrowKeepsOperation();
     void dataSourceSignals();
     void disabledControlsRefreshOnce();
@@ -208,6 +209,22 @@ void TestDatasetEvents::requiredCheckFollowsBeforePost() {
     ds.post();
     QCOMPARE(ds.recordCount(), 2);
     QCOMPARE(ds.changeCount(), 1);
+}
+
+// What the new-record handler writes is no change of the row: an untouched
+// new row can be told apart (and cancelled as untouched); the first value
+// written after it is a change.
+void TestDatasetEvents::newRecordDefaultsLeaveRowUntouched() {
+    ClientDataSet ds(QStringLiteral("cdsItens"));
+    fixture::loadItems(ds, 1);
+    ds.onNewRecord = [](ClientDataSet &d) { setName(d, "default"); };
+    ds.append();
+    QCOMPARE(ds.fieldByName(QStringLiteral("NMITEM")).asString(), QStringLiteral("default"));
+    QVERIFY(!ds.isModified());
+    setName(ds, "typed");
+    QVERIFY(ds.isModified());
+    ds.cancel();
+    QCOMPARE(ds.recordCount(), 1);
 }
 
 void TestDatasetEvents::afterEventThrowKeepsOperation() {

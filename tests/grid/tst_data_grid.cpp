@@ -2,11 +2,15 @@
 #include "grid_fixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QDialog>
 #include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMap>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSet>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace est;
@@ -67,6 +71,7 @@ private slots:
     void readOnlyGrid();
     void insertAndEscape();
     void tabMovesBetweenColumns();
+    void editorClosedUnderADialog();
     void seventhColumnAddedBack();
     void gridTextAndIndiceCol();
     void drawColumnCell_data();
@@ -629,6 +634,52 @@ void TestDataGrid::tabMovesBetweenColumns() {
     w.grid->setOption(DataGrid::Tabs, false);
     w.key(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), w.after);
+    QVERIFY(errors.messages.isEmpty());
+}
+
+// Leaving a column opens a dialog (a chooser, as product resolution does);
+// the editor closes as the column moves on while the window is not active
+// yet. When the window is active again the focus is in the grid, not on the
+// child window's first control (the window remembers the editor, gone).
+void TestDataGrid::editorClosedUnderADialog() {
+    CapturedErrors errors;
+    GridWindow data;
+    QWidget main;
+    auto *area = new QMdiArea(&main);
+    (new QVBoxLayout(&main))->addWidget(area);
+    auto *body = new QWidget;
+    auto *first = new QLineEdit(body);
+    auto *grid = new DataGrid(body);
+    auto *lay = new QVBoxLayout(body);
+    lay->addWidget(first);
+    lay->addWidget(grid);
+    grid->setDataSource(&data.source);
+    for (const char *f : {"CDARVPROD", "NMPRODUTO", "QTTOTLANCTO"})
+        grid->columns().add().setFieldName(QString::fromLatin1(f));
+    QMdiSubWindow *sub = area->addSubWindow(body);
+    main.resize(900, 400);
+    main.show();
+    sub->show();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    grid->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(grid->hasFocus());
+    GridWindow::type(QStringLiteral("9"));
+    QVERIFY(grid->editor());
+    QTRY_VERIFY(grid->editor()->hasFocus());
+    // Leaving the code column asks which place to use, as product resolution does.
+    grid->OnColExit = [&] {
+        QDialog chooser(&main);
+        new QLineEdit(&chooser);
+        QTimer::singleShot(0, &chooser, &QDialog::accept);
+        chooser.exec();
+    };
+    GridWindow::key(Qt::Key_Tab);
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QTRY_VERIFY(QApplication::focusWidget() && (QApplication::focusWidget() == grid ||
+                                                 grid->isAncestorOf(QApplication::focusWidget())));
+    QCOMPARE(grid->selectedIndex(), 1);
     QVERIFY(errors.messages.isEmpty());
 }
 

@@ -13,8 +13,11 @@
 #include "vcl/panels.h"
 
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <optional>
@@ -244,6 +247,43 @@ private slots:
         QVERIFY(!f.log.contains("enter a2"));
         QVERIFY(f.log.contains("enter b1"));
         QCOMPARE(FocusManager::instance()->activeControl(f.b1), f.b1);
+    }
+
+    // The refusal's message is a real modal box. When it closes, no window
+    // may be active (no window manager, as offscreen), or the window manager
+    // gives the activation back and Qt puts the focus on the control the
+    // refused move was heading for. Either way the focus ends in the refused
+    // control, the window active, and the message shows once.
+    void refusalWithMessageBoxShowsOnce_data() {
+        QTest::addColumn<bool>("managerRestores");
+        QTest::newRow("no window manager") << false;
+        QTest::newRow("window manager gives the focus back") << true;
+    }
+    void refusalWithMessageBoxShowsOnce() {
+        QFETCH(bool, managerRestores);
+        ChildForm f;
+        QVERIFY(f.show());
+        f.edit->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), f.edit);
+        int shown = 0;
+        const ErrorReporter captured = setErrorReporter([&](const QString &message) {
+            if (++shown > 3)
+                return;
+            QMessageBox box(QMessageBox::Critical, QStringLiteral("Erro"), message, QMessageBox::Ok, &f.main);
+            QTimer::singleShot(50, &box, &QDialog::accept);
+            box.exec();
+            if (managerRestores)
+                QTimer::singleShot(0, f.other, [&f] { f.other->setFocus(Qt::ActiveWindowFocusReason); });
+        });
+        const auto restore = qScopeGuard([&] { setErrorReporter(captured); });
+        f.edit->OnExit = [] { throw Error(QStringLiteral("Valor inválido.")); };
+        QTest::keyClick(f.edit, Qt::Key_Tab);
+        QTRY_VERIFY(f.main.isActiveWindow());
+        QTest::qWait(200);
+        QCOMPARE(shown, 1);
+        QCOMPARE(QApplication::focusWidget(), f.edit);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+        QCOMPARE(f.edit->text(), QStringLiteral("x"));
     }
 
     void otherWindowRunsNothing() {

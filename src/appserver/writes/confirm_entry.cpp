@@ -75,16 +75,19 @@ AppliedRows applyRows(const TableSpec &spec, const ChangeSet &set, const QMap<QS
                       const std::function<void(const StoredRow &)> &belongs, int keyColumn) {
     AppliedRows out;
     out.after = stored;
-    QSet<QString> seen;
+    // A key comes once, except a row deleted and then inserted again under
+    // its number (installments regenerated); deletions are written first.
+    QHash<QString, Change::Op> seen;
     for (const Change &c : set.changes) {
         const StoredRow &row = c.op == Change::Op::Insert ? c.newRow : c.oldRow;
         belongs(row);
         if (c.op != Change::Op::Delete)
             belongs(c.newRow);
         const QString key = row[keyColumn].toString();
-        if (seen.contains(key))
+        if (const auto before = seen.constFind(key);
+            before != seen.cend() && !(*before == Change::Op::Delete && c.op == Change::Op::Insert))
             refuse(QStringLiteral("%1 %2 aparece mais de uma vez.").arg(what, key));
-        seen.insert(key);
+        seen.insert(key, c.op);
         const auto it = out.after.find(key);
         switch (c.op) {
         case Change::Op::Insert:

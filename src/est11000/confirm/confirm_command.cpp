@@ -56,6 +56,14 @@ void TfrmEntrEstoque::sbtConfirmarClick() {
             if (typed && *typed != value.asFloat())
                 value.setValue(*typed);
         }
+        // A changed value takes the server's schedule again. A new entry had
+        // no value when loaded: it takes the schedule when it has none, and
+        // keeps the installments the operator has seen or typed (the sum
+        // check below holds them to the value).
+        const est::Field &value = cdsLanctoEst.fieldByName(QStringLiteral("VRNOTAFISC"));
+        const QVariant loaded = value.oldValue();
+        if (loaded.isNull() ? cdsContaPagar.isEmpty() : loaded.toDouble() != value.asFloat())
+            GravaVencimento();
         if (dbeDoc->hasFocus())
             dbeDocExit();
     }

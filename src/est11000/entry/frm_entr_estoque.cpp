@@ -277,7 +277,7 @@ void TfrmEntrEstoque::buildFormPage() {
     dbgItens->setDataSource(&dtsItemsEst);
     dbgItens->setOptions(est::DataGrid::Editing | est::DataGrid::Titles | est::DataGrid::ColLines |
                          est::DataGrid::RowLines | est::DataGrid::Tabs | est::DataGrid::CancelOnExit |
-                         est::DataGrid::Indicator | est::DataGrid::AlwaysShowSelection);
+                         est::DataGrid::AlwaysShowSelection);
     column(dbgItens, "CDARVPROD").setReadOnly(true);
     column(dbgItens, "NMPRODUTO").setReadOnly(true);
     column(dbgItens, "QTTOTLANCTO").setTitleAlignment(Qt::AlignRight | Qt::AlignVCenter);

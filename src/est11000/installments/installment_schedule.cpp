@@ -8,6 +8,7 @@
 #include "records/header_rules.h"
 #include "records/installment_rules.h"
 #include "server/remote_methods.h"
+#include "shell/flag_scope.h"
 #include "shell/module_state.h"
 
 #include "data/errors.h"
@@ -33,6 +34,10 @@ est::Field &fieldOf(est::ClientDataSet &ds, const char *name) {
 QString sequenceText(qint64 n) {
     return est::Ajusta(QString::number(n), 2);
 }
+
+// Set while a new schedule replaces the rows: that is no deletion by the
+// operator, so nobody is asked about each row.
+bool replacingSchedule = false;
 
 } // namespace
 
@@ -69,9 +74,12 @@ void TfrmEntrEstoque::GravaVencimento() {
     // No proposal keeps what the operator has.
     if (schedule->isEmpty())
         return;
-    cdsContaPagar.first();
-    while (!cdsContaPagar.isEmpty())
-        cdsContaPagar.deleteRecord();
+    {
+        FlagScope replacing(replacingSchedule);
+        cdsContaPagar.first();
+        while (!cdsContaPagar.isEmpty())
+            cdsContaPagar.deleteRecord();
+    }
     for (qsizetype i = 0; i < schedule->size(); ++i) {
         const ProposedInstallment &p = schedule->at(i);
         // Appended, so the rows read in installment order.
@@ -167,7 +175,7 @@ void TfrmEntrEstoque::cdsContaPagarBeforePost() {
 void TfrmEntrEstoque::cdsContaPagarBeforeDelete() {
     installmentServerCopyCheck();
     const QWidget *focus = QApplication::focusWidget();
-    if ((focus == dbgContaPagar || dbgContaPagar->isAncestorOf(focus)) &&
+    if (!replacingSchedule && (focus == dbgContaPagar || dbgContaPagar->isAncestorOf(focus)) &&
         msgPadrao.ShowMsg(QStringLiteral("cdsContaPagar"), est::MsgDlgType::Confirmation,
                           est::MsgDlgBtn::Yes | est::MsgDlgBtn::No, 1) != est::mrYes)
         throw est::Abort();

@@ -30,6 +30,19 @@ bool numbered(est::ClientDataSet &ds, const char *name, const QString &number) {
     return ds.recordCount() > 0;
 }
 
+// The stored installments of an entry's note: "days:value" in order.
+QStringList storedSchedule(const QString &note) {
+    QSqlQuery q(est::HostDatabase());
+    q.prepare(QStringLiteral("SELECT QTDIASVENPAG, VRORIGPAG FROM CONTAPAGAR WHERE CDFILIAL = '0001' AND "
+                             "NRLANCTONF = ? ORDER BY NRSEQVENPAG"));
+    q.addBindValue(note);
+    QStringList rows;
+    if (q.exec())
+        while (q.next())
+            rows << QStringLiteral("%1:%2").arg(q.value(0).toInt()).arg(q.value(1).toDouble(), 0, 'f', 2);
+    return rows;
+}
+
 } // namespace
 
 class TestConfirmScreen : public QObject {
@@ -38,6 +51,7 @@ private slots:
     void initTestCase();
     void newEntryEditDelete();
     void installmentSumRefused();
+    void changedValueTakesNewSchedule();
     void lostAnswerSavesOnce();
     void budget_data();
     void budget();
@@ -80,6 +94,8 @@ void TestConfirmScreen::newEntryEditDelete() {
     QVERIFY(note != QLatin1String("NOVOCODIGO") && !note.isEmpty());
     QVERIFY(numbered(f->cdsItensEst, "NRLANCESTQ", number));
     QVERIFY(numbered(f->cdsContaPagar, "NRLANCTONF", note));
+    // The installment it was given is kept, not replaced by the server's schedule.
+    QCOMPARE(storedSchedule(note), QStringList{QStringLiteral("30:100.00")});
     QCOMPARE(f->cdsRomaEntrada.recordCount(), listed + 1);
     QCOMPARE(field(f->cdsRomaEntrada, "NRLANCESTQ"), number);
     QCOMPARE(f->cdsLanctoEst.state(), est::DataSetState::Browse);
@@ -120,13 +136,20 @@ void TestConfirmScreen::newEntryEditDelete() {
 }
 
 // Installments a whole unit away from the document value refuse with the
-// difference, and nothing is sent.
+// difference, and nothing is sent. The supplier (F00004) has no payment
+// form, so no schedule of the server's replaces them.
 void TestConfirmScreen::installmentSumRefused() {
     BrowseFixture fx;
     QVERIFY2(fx.ready(), qPrintable(fx.error()));
     TfrmEntrEstoque *f = fx.screen();
     QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
     newEntry(f, 1, 100.60, 100);
+    setText(f->cdsLanctoEst, "CDFORNECED", QStringLiteral("F00004"));
+    setText(f->cdsLanctoEst, "IDTPIJURNF", QStringLiteral("F"));
+    setText(f->cdsLanctoEst, "NRINSJURNF", QStringLiteral("38917452060"));
+    BrowseFixture::focus(f->dbeInscForn);
+    BrowseFixture::focus(f->dbeDescricao);
+    QCOMPARE(f->qryValidForne.asString(QStringLiteral("CDFORNECED")), QStringLiteral("F00004"));
     const int sent = fx.requests("Confirmar");
     fx.dialogs().clear();
     fx.dialogs().answerYes();
@@ -138,6 +161,54 @@ void TestConfirmScreen::installmentSumRefused() {
     QCOMPARE(fx.requests("Confirmar"), sent);
     QCOMPARE(f->pgcPadrao->activePage(), f->tshVencimento);
     QCOMPARE(field(f->cdsLanctoEst, "NRLANCESTQ"), QStringLiteral("NOVOCODIGO"));
+}
+
+
+// A new entry with no installments, and an edited entry whose document
+// value changed, take the schedule the server proposes for the supplier
+// (F00002: one installment at 28 days).
+void TestConfirmScreen::changedValueTakesNewSchedule() {
+    BrowseFixture fx;
+    QVERIFY2(fx.ready(), qPrintable(fx.error()));
+    TfrmEntrEstoque *f = fx.screen();
+    QVERIFY(fx.chooseBranch(QStringLiteral("0001")));
+    newEntry(f, 2, 50, 100);
+    setText(f->cdsLanctoEst, "NRNOTAFISC", QStringLiteral("0880009"));
+    // As when the operator never opened the installment page.
+    f->cdsContaPagar.first();
+    f->cdsContaPagar.deleteRecord();
+    // The supplier's look-up runs, so its payment form is known.
+    BrowseFixture::focus(f->dbeInscForn);
+    BrowseFixture::focus(f->dbeDescricao);
+    fx.dialogs().clear();
+    fx.dialogs().answerYes();
+    click(f->sbtConfirmar);
+    EST_VERIFY_DIALOGS(fx.dialogs());
+    QVERIFY2(fx.dialogs().texts(DialogKind::Error).isEmpty(), qPrintable(fx.dialogs().texts().join('\n')));
+    const QString note = field(f->cdsLanctoEst, "NRLANCTONF");
+    QCOMPARE(storedSchedule(note), QStringList{QStringLiteral("28:100.00")});
+
+    click(f->sbtAlterar);
+    QCOMPARE(f->cdsLanctoEst.state(), est::DataSetState::Edit);
+    BrowseFixture::focus(f->dbeInscForn);
+    BrowseFixture::focus(f->dbeValorDoc);
+    f->dbeValorDoc->selectAll();
+    QTest::keyClicks(f->dbeValorDoc, QStringLiteral("150,00"));
+    // The value typed is still in its edit when the confirm button is clicked.
+    QVERIFY(f->dbeValorDoc->hasFocus());
+    // The installments typed since the load are replaced as well.
+    f->cdsContaPagar.first();
+    f->cdsContaPagar.edit();
+    f->cdsContaPagar.fieldByName(QStringLiteral("VRORIGPAG")).setAsFloat(90);
+    f->cdsContaPagar.post();
+    fx.dialogs().clear();
+    fx.dialogs().answerYes().answerYes();
+    click(f->sbtConfirmar);
+    EST_VERIFY_DIALOGS(fx.dialogs());
+    QVERIFY2(fx.dialogs().texts(DialogKind::Error).isEmpty(), qPrintable(fx.dialogs().texts().join('\n')));
+    QCOMPARE(f->cdsLanctoEst.fieldByName(QStringLiteral("VRNOTAFISC")).asFloat(), 150.0);
+    QCOMPARE(storedSchedule(note), QStringList{QStringLiteral("28:150.00")});
+    QCOMPARE(f->cdsContaPagar.recordCount(), 1);
 }
 
 // The first answer is lost after the server saved the entry: the retry

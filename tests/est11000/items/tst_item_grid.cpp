@@ -70,6 +70,8 @@ private slots:
     void initTestCase();
     void rowRefusals_data();
     void rowRefusals();
+    void untouchedRowLeftBehind_data();
+    void untouchedRowLeftBehind();
     void amountsBothWays();
     void toleranceAlert_data();
     void toleranceAlert();
@@ -137,6 +139,34 @@ void TestItemGrid::rowRefusals() {
     QCOMPARE(f->cdsItensEst.state(), est::DataSetState::Insert);
     QCOMPARE(f->cdsItensEst.recordCount(), 1);
     QCOMPARE(inNrSeqItem, 0);
+}
+
+// Entering the empty grid starts a row; an untouched row is dropped with no
+// refusal when the grid is left by a click elsewhere, or when Shift+Tab goes
+// back past its first column (Tab moves between columns, so the focus stays).
+void TestItemGrid::untouchedRowLeftBehind_data() {
+    QTest::addColumn<bool>("byMouse");
+    QTest::newRow("Shift+Tab") << false;
+    QTest::newRow("click on the description") << true;
+}
+
+void TestItemGrid::untouchedRowLeftBehind() {
+    QFETCH(bool, byMouse);
+    BrowseFixture fx;
+    QVERIFY2(fx.ready(), qPrintable(fx.error()));
+    TfrmEntrEstoque *f = fx.screen();
+    QVERIFY(newEntryInGrid(fx));
+    fx.dialogs().clear();
+    if (byMouse)
+        QTest::mouseClick(f->dbeDescricao, Qt::LeftButton, {}, f->dbeDescricao->rect().center());
+    else
+        key(Qt::Key_Tab, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EST_VERIFY_DIALOGS(fx.dialogs());
+    QCOMPARE(fx.dialogs().texts(DialogKind::Error), QStringList());
+    QCOMPARE(f->cdsItensEst.state(), est::DataSetState::Browse);
+    QCOMPARE(f->cdsItensEst.recordCount(), 0);
+    QCOMPARE(f->dbgItens->hasFocus(), !byMouse);
 }
 
 // Quantity and unit value give the total; a typed total gives the unit value.
