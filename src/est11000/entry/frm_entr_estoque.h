@@ -482,8 +482,8 @@ private:
     // The NF-e import (nfe/nfe_import_*.cpp): the checks before anything is
     // touched, the fill as typing does it, and the way back when it is refused.
     void importInvoice(const NfeInvoice &invoice);
-    void fillFromInvoice(const NfeInvoice &invoice, const QString &supplierCode,
-                         const QList<NfeItemMatch> &matches, const QStringList &treeCodes);
+    void fillFromInvoice(const NfeInvoice &invoice, const QList<NfeItemMatch> &matches,
+                         const QStringList &treeCodes);
 };
 
 } // namespace est11000

@@ -141,8 +141,10 @@ void TfrmEntrEstoque::importInvoice(const NfeInvoice &invoice) {
             throw est::Abort();
         // Remembered first: a later refusal of the fill keeps what the operator said.
         for (const NfeMapping &m : dialog.mappings())
-            rdmEntrEstoque::GravaProdFornec(netEntrEstoque, parties.supplierCode, m.cProd, m.cdProduto, m.factor)
-                .toBool();
+            if (!rdmEntrEstoque::GravaProdFornec(netEntrEstoque, parties.supplierCode, m.cProd, m.cdProduto,
+                                                 m.factor)
+                     .toBool())
+                throw est::Error(QStringLiteral("O servidor não gravou o código %1 do fornecedor.").arg(m.cProd));
         matches = matchNfeItems(invoice.items, byGtin, supplierLinks(db, parties.supplierCode));
     }
 
@@ -157,7 +159,7 @@ void TfrmEntrEstoque::importInvoice(const NfeInvoice &invoice) {
             est::MensErroAbort(msgPadrao.Msg(QStringLiteral("Prod_Cad")));
         treeCodes << tree;
     }
-    fillFromInvoice(invoice, parties.supplierCode, matches, treeCodes);
+    fillFromInvoice(invoice, matches, treeCodes);
 }
 
 } // namespace est11000

@@ -140,9 +140,8 @@ QString twoDigits(const QString &number, int fallback) {
 
 } // namespace
 
-void TfrmEntrEstoque::fillFromInvoice(const NfeInvoice &invoice, const QString &supplierCode,
-                                      const QList<NfeItemMatch> &matches, const QStringList &treeCodes) {
-    Q_UNUSED(supplierCode);
+void TfrmEntrEstoque::fillFromInvoice(const NfeInvoice &invoice, const QList<NfeItemMatch> &matches,
+                                      const QStringList &treeCodes) {
     // The grids' open editors would be read instead of the rows written here.
     QWidget *focus = QApplication::focusWidget();
     if (focus && (dbgItens->isAncestorOf(focus) || focus == dbgItens || dbgContaPagar->isAncestorOf(focus) ||
