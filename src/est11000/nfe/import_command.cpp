@@ -107,7 +107,7 @@ void TfrmEntrEstoque::importInvoice(const NfeInvoice &invoice) {
 
     // The series combo offers only the series the suite keeps.
     ensureSeriesList();
-    QString series = invoice.series.trimmed();
+    const QString series = invoice.series.trimmed();
     if (!cdsSerieEntr.active() || !cdsSerieEntr.locate(QStringLiteral("CDSERIEENTR"), series))
         est::MensErroAbort(msg("Serie", {series}));
 
