@@ -11,6 +11,7 @@
 //                                  branch panel, page flow, control states, header checks
 //   items/*.cpp                    item rows and their checks, the product checks,
 //                                  marking and guards, the item grid and bar-code entry
+//   nfe/import_*.cpp               the import of a supplier's NF-e into a new entry
 //
 // The handlers the base form binds by name (its virtual functions) are
 // overridden here; the screen's own components are wired in the constructor.
@@ -73,7 +74,7 @@ public:
     est::FlatButton *sbtFiltro = nullptr;
     est::FlatButton *sbtVisualizaErros = nullptr;
     // sbtImportarNfe "Importar NF-e": fills the entry being inserted from a
-    // supplier's NF-e XML; enabled only while inserting (nfe/nfe_import_command.cpp).
+    // supplier's NF-e XML; enabled only while inserting (nfe/import_command.cpp).
     est::FlatButton *sbtImportarNfe = nullptr;
     QLabel *imgComErro = nullptr;
     QLabel *imgSemErro = nullptr;
@@ -479,7 +480,7 @@ private:
     void giveFocus(QWidget *control);
     // The series the header offers, read once when no filter opened them.
     void ensureSeriesList();
-    // The NF-e import (nfe/nfe_import_*.cpp): the checks before anything is
+    // The NF-e import (nfe/import_command.cpp, nfe/import_fill.cpp): the checks before anything is
     // touched, the fill as typing does it, and the way back when it is refused.
     void importInvoice(const NfeInvoice &invoice);
     void fillFromInvoice(const NfeInvoice &invoice, const QList<NfeItemMatch> &matches,
