@@ -3,13 +3,8 @@
 //     GetRomaEntrada answering 100,000 entries, loaded into the entry-list
 //     dataset, against the plain SQL read of the same rows through the same
 //     driver.
-//   BENCH appserver_page_change_1000_items <ms> ms baseline <ms> ratio <r>
-//     GetLanctoEst, GetItensEst and GetContaPagar of an entry of 1,000 items,
-//     loaded into their datasets, against the three plain reads plus one round
-//     trip with an empty answer.
-//   BENCH appserver_getlanctoest_<n>_clients <calls/s> calls/s baseline <calls/s> ratio <r>
-//     n clients calling GetLanctoEst at once, each on its own connection;
-//     the baseline is one client, the ratio the scaling.
+// (The page change and the concurrent clients are bench_page_change.cpp and
+// bench_concurrency.cpp.)
 // The server is the real est-appserver on loopback over a SQLite database.
 #include "data/client_dataset.h"
 #include "data/errors.h"
@@ -153,145 +148,12 @@ void benchEntryList() {
     print(QStringLiteral("appserver_roma_entrada_100k"), measured, "ms", baseline);
 }
 
-void benchPageChange() {
-    VolumeSpec spec;
-    spec.entries = 1;
-    spec.itemsPerEntry = 1000;
-    spec.installmentsPerEntry = 3;
-    Database data(QStringLiteral("page"), spec);
-    Server server(data.settings());
-    TNetConnection net;
-    server.attach(net);
-    const QString branch = QStringLiteral("0001");
-    const QString entry = data.volume().firstEntry;
-
-    QSqlDatabase db = openDatabase(data.settings(), QStringLiteral("baseline-page"));
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT NRLANCTONF FROM LANCESTQ WHERE CDFILIAL = ? AND NRLANCESTQ = ?"));
-    q.addBindValue(branch);
-    q.addBindValue(entry);
-    if (!q.exec() || !q.next())
-        throw Error(QStringLiteral("entrada de volume não encontrada"));
-    const QString document = q.value(0).toString();
-    q.finish();
-
-    int items = 0;
-    ClientDataSet header(QStringLiteral("cdsLanctoEst")), itens(QStringLiteral("cdsItensEst")),
-        contas(QStringLiteral("cdsContaPagar"));
-    header.addFields(est11000::lanctoEstFields());
-    itens.addFields(est11000::itensEstFields());
-    contas.addFields(est11000::contaPagarFields());
-    const double measured = bestOf(5, [&] {
-        header.setData(CheckResultServText(
-            net.call(QStringLiteral("GetLanctoEst"), {RemoteArg::string(branch), RemoteArg::string(entry)}), true, 0));
-        itens.setData(CheckResultServText(
-            net.call(QStringLiteral("GetItensEst"), {RemoteArg::string(branch), RemoteArg::string(entry)}), true, 0));
-        contas.setData(CheckResultServText(
-            net.call(QStringLiteral("GetContaPagar"), {RemoteArg::string(branch), RemoteArg::string(document)}), true, 0));
-        items = itens.recordCount();
-    });
-
-    const double reads = bestOf(5, [&] {
-        plainRead(db,
-                  QStringLiteral("SELECT L.*, F.NMRAZSOCFORN, C.NMRAZSOCCLIE, E.NMRAZSOCFILI FROM LANCESTQ L"
-                                 " LEFT JOIN FORNECEDOR F ON F.CDFORNECED = L.CDFORNECED"
-                                 " LEFT JOIN CLIENTE C ON C.CDCLIENTE = L.CDCLIENTE"
-                                 " LEFT JOIN FILIAL E ON E.CDFILIAL = L.CDFILIEMIT"
-                                 " WHERE L.CDFILIAL = ? AND L.NRLANCESTQ = ?"),
-                  {branch, entry});
-        plainRead(db,
-                  QStringLiteral("SELECT I.*, P.NMPRODUTO, P.SGUNIDADE FROM ITLANCESTQ I"
-                                 " LEFT JOIN PRODUTO P ON P.CDPRODUTO = I.CDPRODUTO"
-                                 " WHERE I.CDFILIAL = ? AND I.NRLANCESTQ = ? ORDER BY I.NRSEQUITEM"),
-                  {branch, entry});
-        plainRead(db, QStringLiteral("SELECT * FROM CONTAPAGAR WHERE CDFILIAL = ? AND NRLANCTONF = ? ORDER BY NRSEQVENPAG"),
-                  {branch, document});
-    });
-    // A round trip whose answer is empty: the header of an entry that does not exist.
-    const double roundTrip = bestOf(20, [&] {
-        net.call(QStringLiteral("GetLanctoEst"), {RemoteArg::string(branch), RemoteArg::string(QStringLiteral("X"))});
-    });
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("baseline-page"));
-    if (items != spec.itemsPerEntry)
-        throw Error(QStringLiteral("%1 itens carregados").arg(items));
-    print(QStringLiteral("appserver_page_change_1000_items"), measured, "ms", reads + roundTrip);
-}
-
-// Calls made per second by n clients at once, each on its own connection.
-double throughput(const Server &server, int clients, const QStringList &entries, int seconds) {
-    QAtomicInteger<qint64> calls = 0;
-    QAtomicInteger<int> failures = 0;
-    QAtomicInteger<int> ready = 0;
-    QAtomicInteger<bool> go = false;
-    QList<QThread *> threads;
-    QElapsedTimer window;
-    for (int i = 0; i < clients; ++i) {
-        threads << QThread::create([&, i] {
-            try {
-                TNetConnection net;
-                server.attach(net);
-                ready.fetchAndAddOrdered(1);
-                while (!go.loadAcquire())
-                    QThread::yieldCurrentThread();
-                qint64 n = 0;
-                int k = i;
-                while (window.elapsed() < seconds * 1000) {
-                    const QString entry = entries[k++ % entries.size()];
-                    net.call(QStringLiteral("GetLanctoEst"), {RemoteArg::string("0001"), RemoteArg::string(entry)});
-                    ++n;
-                }
-                calls.fetchAndAddOrdered(n);
-            } catch (const Error &) {
-                failures.fetchAndAddOrdered(1);
-                ready.fetchAndAddOrdered(1);
-            }
-        });
-        threads.last()->start();
-    }
-    while (ready.loadAcquire() < clients)
-        QThread::msleep(1);
-    window.start();
-    go.storeRelease(true);
-    for (QThread *t : threads)
-        t->wait();
-    const double elapsed = window.elapsed() / 1000.0;
-    qDeleteAll(threads);
-    if (failures.loadRelaxed() > 0)
-        throw Error(QStringLiteral("%1 clientes falharam").arg(failures.loadRelaxed()));
-    return double(calls.loadRelaxed()) / elapsed;
-}
-
-void benchConcurrency() {
-    VolumeSpec spec;
-    spec.entries = 2000;
-    spec.itemsPerEntry = 3;
-    spec.installmentsPerEntry = 1;
-    Database data(QStringLiteral("conc"), spec);
-    Server server(data.settings());
-    QStringList entries;
-    {
-        QSqlDatabase db = openDatabase(data.settings(), QStringLiteral("entries"));
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("SELECT NRLANCESTQ FROM LANCESTQ WHERE CDFILIAL = '0001'"));
-        while (q.next())
-            entries << q.value(0).toString();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("entries"));
-    const double one = throughput(server, 1, entries, 2);
-    for (int n : {2, 4, 8, 16})
-        print(QStringLiteral("appserver_getlanctoest_%1_clients").arg(n), throughput(server, n, entries, 2), "calls/s", one);
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     try {
         benchEntryList();
-        benchPageChange();
-        benchConcurrency();
     } catch (const std::exception &e) {
         std::fprintf(stderr, "est-bench-appserver: %s\n", e.what());
         return 1;

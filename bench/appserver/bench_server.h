@@ -13,15 +13,17 @@ namespace est::bench {
 
 class BenchServer {
 public:
-    explicit BenchServer(const DbSettings &db) {
+    explicit BenchServer(const DbSettings &db, const QStringList &extraArgs = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("EST_DB_PASSWORD"), db.password);
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.start(QStringLiteral(EST_APPSERVER_PATH),
-                        {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--db"),
-                         scratchUrl(db)});
+        // EST_BENCH_APPSERVER names another build's server, to measure it against the same baselines.
+        m_process.start(qEnvironmentVariable("EST_BENCH_APPSERVER", QStringLiteral(EST_APPSERVER_PATH)),
+                        QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
+                                    QStringLiteral("--db"), scratchUrl(db)} +
+                            extraArgs);
         if (!m_process.waitForStarted(10000))
             throw Error(QStringLiteral("est-appserver não iniciou"));
         while (m_port == 0 && m_process.waitForReadyRead(60000)) {

@@ -7,4 +7,11 @@ namespace est::appserver {
 
 QList<Column> entryItemColumns();
 
+// The three reads of one entry, each with two text parameters (branch and
+// entry; branch and document for the installments), in the texts the
+// methods run.
+QString entryHeaderSql();
+QString entryItemsSql();
+QString entryInstallmentsSql();
+
 } // namespace est::appserver

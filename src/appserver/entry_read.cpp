@@ -82,6 +82,7 @@ QList<Column> headerColumns() {
         col("VRPRODUTOS", K::Float, 0, "L.VRPRODUTOS"),
         col("VRNOTAFISC", K::Float, 0, "L.VRNOTAFISC"),
         col("IDSTATUS", K::String, 1, "L.IDSTATUS"),
+        col("NRCHAVENFE", K::String, 44, "L.NRCHAVENFE"),
     };
 }
 
@@ -100,38 +101,47 @@ QList<Column> installmentColumns() {
 
 RemoteResult GetLanctoEst(CallContext &c) {
     static const QList<Column> columns = headerColumns();
-    static const QString sql = QStringLiteral("SELECT %1 FROM LANCESTQ L"
-                                              " LEFT JOIN FORNECEDOR F ON F.CDFORNECED = L.CDFORNECED"
-                                              " LEFT JOIN CLIENTE C ON C.CDCLIENTE = L.CDCLIENTE"
-                                              " LEFT JOIN FILIAL E ON E.CDFILIAL = L.CDFILIEMIT"
-                                              " WHERE L.CDFILIAL = ? AND L.NRLANCESTQ = ?")
-                                   .arg(selectList(columns));
-    Statement q = c.run(sql, {textValue(c.str(0)), textValue(c.str(1))});
-    return writeRows(columns, q.query());
+    static const QString sql = entryHeaderSql();
+    return writeRows(c, columns, sql, {textValue(c.str(0)), textValue(c.str(1))});
 }
 
 RemoteResult GetItensEst(CallContext &c) {
     static const QList<Column> columns = entryItemColumns();
-    static const QString sql = QStringLiteral("SELECT %1 FROM ITLANCESTQ I"
-                                              " LEFT JOIN PRODUTO P ON P.CDPRODUTO = I.CDPRODUTO"
-                                              " WHERE I.CDFILIAL = ? AND I.NRLANCESTQ = ?"
-                                              " ORDER BY I.NRSEQUITEM")
-                                   .arg(selectList(columns));
-    Statement q = c.run(sql, {textValue(c.str(0)), textValue(c.str(1))});
-    return writeRows(columns, q.query());
+    static const QString sql = entryItemsSql();
+    return writeRows(c, columns, sql, {textValue(c.str(0)), textValue(c.str(1))});
 }
 
 RemoteResult GetContaPagar(CallContext &c) {
     static const QList<Column> columns = installmentColumns();
-    static const QString sql = QStringLiteral("SELECT %1 FROM CONTAPAGAR"
-                                              " WHERE CDFILIAL = ? AND NRLANCTONF = ?"
-                                              " ORDER BY NRSEQVENPAG")
-                                   .arg(selectList(columns));
-    Statement q = c.run(sql, {textValue(c.str(0)), textValue(c.str(1))});
-    return writeRows(columns, q.query());
+    static const QString sql = entryInstallmentsSql();
+    return writeRows(c, columns, sql, {textValue(c.str(0)), textValue(c.str(1))});
 }
 
 } // namespace
+
+QString entryHeaderSql() {
+    return QStringLiteral("SELECT %1 FROM LANCESTQ L"
+                          " LEFT JOIN FORNECEDOR F ON F.CDFORNECED = L.CDFORNECED"
+                          " LEFT JOIN CLIENTE C ON C.CDCLIENTE = L.CDCLIENTE"
+                          " LEFT JOIN FILIAL E ON E.CDFILIAL = L.CDFILIEMIT"
+                          " WHERE L.CDFILIAL = ? AND L.NRLANCESTQ = ?")
+        .arg(selectList(headerColumns()));
+}
+
+QString entryItemsSql() {
+    return QStringLiteral("SELECT %1 FROM ITLANCESTQ I"
+                          " LEFT JOIN PRODUTO P ON P.CDPRODUTO = I.CDPRODUTO"
+                          " WHERE I.CDFILIAL = ? AND I.NRLANCESTQ = ?"
+                          " ORDER BY I.NRSEQUITEM")
+        .arg(selectList(entryItemColumns()));
+}
+
+QString entryInstallmentsSql() {
+    return QStringLiteral("SELECT %1 FROM CONTAPAGAR"
+                          " WHERE CDFILIAL = ? AND NRLANCTONF = ?"
+                          " ORDER BY NRSEQVENPAG")
+        .arg(selectList(installmentColumns()));
+}
 
 void registerEntryRead(Dispatcher &d) {
     const QList<ArgKind> twoStrings{ArgKind::String, ArgKind::String};

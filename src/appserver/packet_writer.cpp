@@ -1,5 +1,7 @@
 #include "appserver/packet_writer.h"
 
+#include "net/dispatcher.h"
+#include "net/framing.h"
 #include "net/statement_cache.h"
 
 #include "data/errors.h"
@@ -8,6 +10,9 @@
 
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTimeZone>
+#include <algorithm>
+#include <cstring>
 
 namespace est::appserver {
 
@@ -42,6 +47,13 @@ PacketWriter::PacketWriter(const QList<Column> &columns) : m_columns(columns) {
 void PacketWriter::beginRow() {
     if (m_rows++)
         m_text += ',';
+    m_text += '[';
+}
+
+void PacketWriter::endRow() {
+    m_text += ']';
+    if (m_text.size() > kMaxFrameSize)
+        throw FrameTooLarge(m_text.size());
 }
 
 namespace {
@@ -109,6 +121,198 @@ void appendDate(QByteArray &out, const QVariant &v) {
 
 } // namespace
 
+namespace {
+
+// Room for n more bytes at the end of out: answers where to write them;
+// settle() then cuts out to what was written.
+char *tail(QByteArray &out, qsizetype n) {
+    const qsizetype at = out.size();
+    if (out.capacity() < at + n)
+        out.reserve(std::max(at + n, 2 * out.capacity()));
+    out.resize(at + n);
+    return out.data() + at;
+}
+
+void settle(QByteArray &out, const char *end) { out.resize(qsizetype(end - out.constData())); }
+
+// Well-formed UTF-8 text as a JSON string, cut to its first `units` UTF-16
+// units (none: whole) and never inside a character; the same text
+// appendJsonString writes. False, with nothing written, when the text is not
+// well-formed UTF-8.
+bool appendUtf8Cut(QByteArray &out, std::string_view s, qsizetype units) {
+    static const char hex[] = "0123456789abcdef";
+    const qsizetype start = out.size();
+    const auto *p = reinterpret_cast<const unsigned char *>(s.data());
+    const qsizetype n = qsizetype(s.size());
+    const bool cut = units > 0;
+    // Each byte and each unit kept writes at most 6 bytes (an escape).
+    char *w = tail(out, 6 * (cut ? std::min(n, units) : n) + 2);
+    *w++ = '"';
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            if (cut && units-- == 0)
+                break;
+            ++i;
+            if (b >= 0x20 && b != '"' && b != '\\') {
+                *w++ = char(b);
+                continue;
+            }
+            *w++ = '\\';
+            switch (b) {
+            case '"': *w++ = '"'; break;
+            case '\\': *w++ = '\\'; break;
+            case '\n': *w++ = 'n'; break;
+            case '\r': *w++ = 'r'; break;
+            case '\t': *w++ = 't'; break;
+            case '\b': *w++ = 'b'; break;
+            case '\f': *w++ = 'f'; break;
+            default:
+                *w++ = 'u';
+                *w++ = '0';
+                *w++ = '0';
+                *w++ = hex[b >> 4];
+                *w++ = hex[b & 15];
+            }
+            continue;
+        }
+        const auto cont = [&](qsizetype k) { return i + k < n && (p[i + k] & 0xC0) == 0x80; };
+        qsizetype len = 0;
+        if (b >= 0xC2 && b <= 0xDF && cont(1))
+            len = 2;
+        else if (b >= 0xE0 && b <= 0xEF && cont(1) && cont(2) && !(b == 0xE0 && p[i + 1] < 0xA0) &&
+                 !(b == 0xED && p[i + 1] > 0x9F))
+            len = 3;
+        else if (b >= 0xF0 && b <= 0xF4 && cont(1) && cont(2) && cont(3) && !(b == 0xF0 && p[i + 1] < 0x90) &&
+                 !(b == 0xF4 && p[i + 1] > 0x8F))
+            len = 4;
+        if (len == 0) {
+            out.resize(start);
+            return false;
+        }
+        const qsizetype need = len == 4 ? 2 : 1; // UTF-16 units
+        if (cut) {
+            if (units < need)
+                break;
+            units -= need;
+        }
+        for (qsizetype k = 0; k < len; ++k)
+            *w++ = char(p[i + k]);
+        i += len;
+    }
+    *w++ = '"';
+    settle(out, w);
+    return true;
+}
+
+// A date text SQLite keeps, as parseWireDate takes it, written as the wire's
+// "YYYY-MM-DDTHH:MM:SS.mmm": the same digits, parsed or not.
+void appendStoredDate(QByteArray &out, std::string_view s) {
+    char *w = tail(out, 25);
+    *w++ = '"';
+    std::memcpy(w, s.data(), 10);
+    w[10] = 'T';
+    std::memcpy(w + 11, s.size() > 10 ? s.data() + 11 : "00:00:00", 8);
+    std::memcpy(w + 19, s.size() > 19 ? s.data() + 19 : ".000", 4);
+    w[23] = '"';
+    settle(out, w + 24);
+}
+
+// PostgreSQL's text of a timestamp, "YYYY-MM-DD HH:MM:SS" with up to six
+// decimals: the day and the milliseconds, when they are exact.
+bool parsePgTimestamp(std::string_view s, QDate &date, int &ms) {
+    if (s.size() < 19 || !parseWireDate(s.data(), 19, date, ms))
+        return false;
+    if (s.size() == 19)
+        return true;
+    if (s[19] != '.' || s.size() > 23)
+        return false; // finer than a millisecond: the driver's own rounding decides
+    int frac = 0, digits = 0;
+    for (std::size_t i = 20; i < s.size(); ++i, ++digits) {
+        if (s[i] < '0' || s[i] > '9')
+            return false;
+        frac = frac * 10 + (s[i] - '0');
+    }
+    if (digits == 0)
+        return false;
+    for (; digits < 3; ++digits)
+        frac *= 10;
+    ms += frac;
+    return true;
+}
+
+// Local time is the time read where the zone never changes its offset; elsewhere
+// a stored time may fall in a clock change, and the driver's conversion decides.
+bool fixedLocalZone() {
+    static const bool fixed = [] {
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        if (zone.hasDaylightTime())
+            return false;
+        const int offset = zone.offsetFromUtc(QDateTime::currentDateTimeUtc());
+        const QTimeZone utc = QTimeZone::utc();
+        const auto changes =
+            zone.transitions(QDateTime(QDate(1, 1, 1), QTime(0, 0), utc), QDateTime(QDate(9999, 12, 31), QTime(0, 0), utc));
+        return std::all_of(changes.begin(), changes.end(),
+                           [offset](const QTimeZone::OffsetData &t) { return t.offsetFromUtc == offset; });
+    }();
+    return fixed;
+}
+
+} // namespace
+
+void PacketWriter::writeCell(const RowCursor &r, int column, const PacketField &f) {
+    using T = EngineCell::Type;
+    const EngineCell c = r.cell(column);
+    if (c.type == T::Null) {
+        m_text += "null";
+        return;
+    }
+    switch (f.kind) {
+    case FieldKind::String:
+        if (c.type == T::Text && appendUtf8Cut(m_text, c.bytes, f.size))
+            return;
+        break;
+    case FieldKind::Integer:
+        if (c.type == T::Integer) {
+            appendJsonInt64(m_text, c.integer);
+            return;
+        }
+        break;
+    case FieldKind::Float:
+        if (c.type == T::Real || c.type == T::Integer) {
+            appendJsonDouble(m_text, c.type == T::Real ? c.real : double(c.integer));
+            return;
+        }
+        break;
+    case FieldKind::DateTime: {
+        QDate date;
+        int ms = 0;
+        if (c.type == T::Text && parseWireDate(c.bytes.data(), c.bytes.size(), date, ms)) {
+            appendStoredDate(m_text, c.bytes);
+            return;
+        }
+        if (c.type == T::Timestamp && fixedLocalZone() && parsePgTimestamp(c.bytes, date, ms)) {
+            appendWireDate(m_text, date, ms);
+            return;
+        }
+        break;
+    }
+    case FieldKind::Boolean:
+        if (c.type == T::Text) {
+            m_text += c.bytes == "S" || c.bytes == "1" ? "true" : "false";
+            return;
+        }
+        if (c.type == T::Integer || c.type == T::Boolean) {
+            m_text += c.integer != 0 ? "true" : "false";
+            return;
+        }
+        break;
+    }
+    // Anything else exactly as the driver's value converts.
+    writeValue(r.value(column), f);
+}
+
 void PacketWriter::writeValue(const QVariant &v, const PacketField &f) {
     if (v.isNull()) {
         m_text += "null";
@@ -117,8 +321,10 @@ void PacketWriter::writeValue(const QVariant &v, const PacketField &f) {
     switch (f.kind) {
     case FieldKind::String: {
         const QString s = v.toString();
-        appendJsonString(m_text,
-                         f.size > 0 && s.size() > f.size ? QStringView(s).left(f.size) : QStringView(s));
+        qsizetype n = s.size();
+        if (f.size > 0 && n > f.size)
+            n = s.at(f.size - 1).isHighSurrogate() ? f.size - 1 : f.size; // never half a character
+        appendJsonString(m_text, QStringView(s).left(n));
         break;
     }
     case FieldKind::Integer:
@@ -142,7 +348,6 @@ void PacketWriter::writeValue(const QVariant &v, const PacketField &f) {
 
 void PacketWriter::addQueryRow(const QSqlQuery &q) {
     beginRow();
-    m_text += '[';
     int k = 0;
     for (int i = 0; i < m_columns.size(); ++i) {
         if (i)
@@ -153,7 +358,22 @@ void PacketWriter::addQueryRow(const QSqlQuery &q) {
         else
             writeValue(q.value(k++), c.field);
     }
-    m_text += ']';
+    endRow();
+}
+
+void PacketWriter::addEngineRow(const RowCursor &r) {
+    beginRow();
+    int k = 0;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (i)
+            m_text += ',';
+        const Column &c = m_columns[i];
+        if (c.expr.isEmpty())
+            m_text += "null";
+        else
+            writeCell(r, k++, c.field);
+    }
+    endRow();
 }
 
 void PacketWriter::addRow(const QVariantList &values) {
@@ -161,13 +381,12 @@ void PacketWriter::addRow(const QVariantList &values) {
         throw Error(
             QStringLiteral("Linha com %1 valores para %2 campos.").arg(values.size()).arg(m_columns.size()));
     beginRow();
-    m_text += '[';
     for (int i = 0; i < m_columns.size(); ++i) {
         if (i)
             m_text += ',';
         writeValue(values[i], m_columns[i].field);
     }
-    m_text += ']';
+    endRow();
 }
 
 RemoteResult PacketWriter::result() {
@@ -181,6 +400,17 @@ RemoteResult writeRows(const QList<Column> &columns, QSqlQuery &q) {
         w.addQueryRow(q);
     throwIfFetchFailed(q);
     return w.result();
+}
+
+RemoteResult writeRows(CallContext &c, const QList<Column> &columns, const QString &sql, const QVariantList &values) {
+    if (Rows rows = c.rows(sql, values)) {
+        PacketWriter w(columns);
+        while (rows->next())
+            w.addEngineRow(*rows);
+        return w.result();
+    }
+    Statement q = c.run(sql, values);
+    return writeRows(columns, q.query());
 }
 
 } // namespace est::appserver

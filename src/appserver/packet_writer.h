@@ -7,19 +7,28 @@
 //   while (q.next()) w.addQueryRow(q);
 //   return w.result();
 //
-// or, for every row as it comes, writeRows(columns, q).
+// or, for every row as it comes, writeRows(c, columns, sql, values): straight
+// from the engine's rows where the engine allows (row_cursor.h), through
+// QSqlQuery otherwise, with the same text either way.
 //
 // Column i of the query feeds the i-th field that is taken from the query;
 // fields not taken from the query are sent as null. Values are converted to
-// the field's kind; strings are cut to the field's size.
+// the field's kind; strings are cut to the field's size (in UTF-16 units, as
+// the client counts them, never inside a character). A packet that passes
+// the frame limit stops there with FrameTooLarge.
 #include "data/packet.h"
 #include "net/remote_result.h"
+#include "net/row_cursor.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QVariant>
 
 class QSqlQuery;
+
+namespace est {
+struct CallContext;
+}
 
 namespace est::appserver {
 
@@ -40,13 +49,16 @@ class PacketWriter {
 public:
     explicit PacketWriter(const QList<Column> &columns);
     void addQueryRow(const QSqlQuery &q);
+    void addEngineRow(const RowCursor &r);
     void addRow(const QVariantList &values); // one value per column, in column order
     int rowCount() const { return m_rows; }
     RemoteResult result(); // once: the writer is spent afterwards
 
 private:
     void beginRow();
+    void endRow();
     void writeValue(const QVariant &v, const PacketField &f);
+    void writeCell(const RowCursor &r, int column, const PacketField &f);
 
     QList<Column> m_columns;
     QByteArray m_text;
@@ -55,5 +67,8 @@ private:
 
 // Every row q has left, written as they come.
 RemoteResult writeRows(const QList<Column> &columns, QSqlQuery &q);
+// Runs sql on the call's connection and writes every row: from the engine's
+// rows where available, else through c.run() and QSqlQuery.
+RemoteResult writeRows(CallContext &c, const QList<Column> &columns, const QString &sql, const QVariantList &values);
 
 } // namespace est::appserver

@@ -1,6 +1,7 @@
 #include "net/dispatcher.h"
 
 #include "data/errors.h"
+#include "net/framing.h"
 #include "net/transaction_guard.h"
 
 #include <QJsonArray>
@@ -31,6 +32,10 @@ Statement CallContext::run(const QString &sql, const QVariantList &values, bool 
     return once.run(sql, values, false);
 }
 
+Rows CallContext::rows(const QString &sql, const QVariantList &values) {
+    return statements ? statements->rows(sql, values) : Rows();
+}
+
 QByteArray Dispatcher::handle(const WireRequest &request, QSqlDatabase &db, CallOutcome *outcome,
                               StatementCache *statements) const {
     if (outcome) {
@@ -40,21 +45,21 @@ QByteArray Dispatcher::handle(const WireRequest &request, QSqlDatabase &db, Call
     }
     const auto o = m_objects.constFind(request.object);
     if (o == m_objects.cend())
-        return encodeError(request.id, QStringLiteral("Objeto \"%1\" desconhecido no servidor de aplicação.")
+        return encodeErrorFrame(request.id, QStringLiteral("Objeto \"%1\" desconhecido no servidor de aplicação.")
                                            .arg(request.object));
     const auto m = o->constFind(request.method);
     if (m == o->cend())
-        return encodeError(request.id, QStringLiteral("Método \"%1\" desconhecido no objeto \"%2\".")
+        return encodeErrorFrame(request.id, QStringLiteral("Método \"%1\" desconhecido no objeto \"%2\".")
                                            .arg(request.method, request.object));
     const QList<ArgKind> &signature = m->signature;
     if (request.args.size() != signature.size())
-        return encodeError(request.id, QStringLiteral("O método \"%1\" espera %2 argumentos; recebeu %3.")
+        return encodeErrorFrame(request.id, QStringLiteral("O método \"%1\" espera %2 argumentos; recebeu %3.")
                                            .arg(request.method)
                                            .arg(signature.size())
                                            .arg(request.args.size()));
     for (int i = 0; i < signature.size(); ++i) {
         if (request.args[i].kind() != signature[i])
-            return encodeError(request.id, QStringLiteral("O argumento %1 do método \"%2\" deve ser do tipo %3; recebeu %4.")
+            return encodeErrorFrame(request.id, QStringLiteral("O argumento %1 do método \"%2\" deve ser do tipo %3; recebeu %4.")
                                                .arg(i + 1)
                                                .arg(request.method, argKindName(signature[i]),
                                                     argKindName(request.args[i].kind())));
@@ -76,24 +81,29 @@ QByteArray Dispatcher::handle(const WireRequest &request, QSqlDatabase &db, Call
             for (const RemoteArg &a : args)
                 if (a.byRef())
                     byRef.append(a.valueToJson());
+            QByteArray frame = encodeAnswerFrame(request.id, result, byRef);
             if (outcome)
                 outcome->failed = false;
-            return encodeAnswer(request.id, result, byRef);
+            return frame;
         } catch (const TransactionConflict &e) {
             if (attempt < kConflictAttempts) {
                 // A short, growing, jittered pause lets the winner commit.
                 QThread::usleep(ulong(QRandomGenerator::global()->bounded(1000, 4000) * attempt));
                 continue;
             }
-            return encodeError(request.id,
+            return encodeErrorFrame(request.id,
                                QStringLiteral("Outra operação simultânea impediu a gravação; tente novamente. (%1)")
                                    .arg(e.message()));
+        } catch (const FrameTooLarge &) {
+            return encodeErrorFrame(request.id, QStringLiteral("A resposta do método \"%1\" excede o limite de %2 MiB.")
+                                                    .arg(request.method)
+                                                    .arg(kMaxFrameSize / (1024 * 1024)));
         } catch (const Abort &) {
-            return encodeError(request.id, QStringLiteral("Operação cancelada pelo servidor de aplicação."));
+            return encodeErrorFrame(request.id, QStringLiteral("Operação cancelada pelo servidor de aplicação."));
         } catch (const Error &e) {
-            return encodeError(request.id, e.message());
+            return encodeErrorFrame(request.id, e.message());
         } catch (const std::exception &e) {
-            return encodeError(request.id, QStringLiteral("Erro interno do servidor de aplicação: %1").arg(QString::fromUtf8(e.what())));
+            return encodeErrorFrame(request.id, QStringLiteral("Erro interno do servidor de aplicação: %1").arg(QString::fromUtf8(e.what())));
         }
     }
 }

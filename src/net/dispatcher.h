@@ -4,7 +4,7 @@
 //   Dispatcher d;
 //   d.add("Est11000.rdmEntrEstoque", "GetLanctoEst", {ArgKind::String, ArgKind::String},
 //         [](CallContext &c) { return RemoteResult::fromPacket(readHeader(c.db, c.str(0), c.str(1))); });
-//   QByteArray answer = d.handle(request, db);   // never throws
+//   QByteArray frame = d.handle(request, db);   // never throws
 //
 // handle() refuses unknown objects and methods, wrong argument counts and
 // kinds; it runs the method inside one database transaction (committed when
@@ -12,7 +12,9 @@
 // into an error answer. A method that loses against a concurrent transaction
 // (TransactionConflict) is rolled back and run again from its original
 // arguments, a few times, before the conflict is answered as an error.
-// By-reference arguments are answered with the values the method left in them. The registry is filled before serving and only
+// By-reference arguments are answered with the values the method left in them.
+// An answer that passes the frame limit, found while its packet is written
+// (FrameTooLarge), is answered as an error instead. The registry is filled before serving and only
 // read afterwards, so connection threads share it without locks.
 #include "net/remote_arg.h"
 #include "net/remote_result.h"
@@ -37,6 +39,9 @@ struct CallContext {
 
     // Runs a statement on the call's connection (see StatementCache::run).
     Statement run(const QString &sql, const QVariantList &values = {}, bool keep = true);
+    // The statement's rows through the engine's API (see StatementCache::rows);
+    // empty where not available, with nothing run.
+    Rows rows(const QString &sql, const QVariantList &values = {});
 
     QString str(int i) const { return args.at(i).asString(); }
     double dbl(int i) const { return args.at(i).asDouble(); }
@@ -58,7 +63,8 @@ public:
     bool contains(const QString &object, const QString &method) const;
     QStringList objects() const;
 
-    // The answer payload (result or error) of one request.
+    // The answer (result or error) of one request, as a whole frame: length
+    // prefix and payload in one buffer.
     QByteArray handle(const WireRequest &request, QSqlDatabase &db, CallOutcome *outcome = nullptr,
                       StatementCache *statements = nullptr) const;
 

@@ -12,11 +12,26 @@ quint32 readLength(const char *p) {
 }
 } // namespace
 
+FrameTooLarge::FrameTooLarge(qint64 size)
+    : Error(QStringLiteral("Mensagem de %1 bytes excede o limite de %2 bytes.").arg(size).arg(kMaxFrameSize)),
+      m_size(size) {}
+
+qsizetype beginFrame(QByteArray &out) {
+    const qsizetype start = out.size();
+    out.append(4, '\0');
+    return start;
+}
+
+void endFrame(QByteArray &out, qsizetype start) {
+    const qint64 size = out.size() - start - 4;
+    if (size > kMaxFrameSize)
+        throw FrameTooLarge(size);
+    qToBigEndian<quint32>(quint32(size), reinterpret_cast<uchar *>(out.data() + start));
+}
+
 void appendFrame(QByteArray &out, const QByteArray &payload) {
     if (payload.size() > kMaxFrameSize)
-        throw Error(QStringLiteral("Mensagem de %1 bytes excede o limite de %2 bytes.")
-                        .arg(payload.size())
-                        .arg(kMaxFrameSize));
+        throw FrameTooLarge(payload.size());
     uchar prefix[4];
     qToBigEndian<quint32>(quint32(payload.size()), prefix);
     out.reserve(out.size() + 4 + payload.size());

@@ -1,16 +1,33 @@
 #pragma once
 // Message framing of the wire protocol: a 4-byte unsigned big-endian length N
 // followed by N bytes of UTF-8 JSON. Frames above kMaxFrameSize are refused.
+#include "data/errors.h"
+
 #include <QByteArray>
 
 namespace est {
 
 constexpr qint64 kMaxFrameSize = 64LL * 1024 * 1024;
 
-// The payload with its length prefix. Throws Error when it exceeds the limit.
+// A message past the frame limit, found as soon as it passed it.
+class FrameTooLarge : public Error {
+public:
+    explicit FrameTooLarge(qint64 size);
+    qint64 size() const { return m_size; }
+
+private:
+    qint64 m_size;
+};
+
+// The payload with its length prefix. Throws FrameTooLarge when it exceeds the limit.
 QByteArray frame(const QByteArray &payload);
 // Appends the length prefix and the payload to out (no copy of a frame).
 void appendFrame(QByteArray &out, const QByteArray &payload);
+// A frame written in place: beginFrame appends room for the prefix and
+// answers where the frame starts; the payload is appended after it; endFrame
+// fills the prefix in, or throws FrameTooLarge.
+qsizetype beginFrame(QByteArray &out);
+void endFrame(QByteArray &out, qsizetype start);
 
 // Cuts frames out of a byte stream that arrives in pieces.
 //   FrameReader r;

@@ -74,7 +74,7 @@ void RpcServer::refuse(QTcpSocket *socket) {
     connect(connection, &QObject::destroyed, this, [this] { --m_lingering; });
     logEvent(QStringLiteral("limite de %1 conexões atingido; conexão recusada").arg(m_limits.maxConnections));
     connection->answered(
-        encodeError(QJsonValue::Null,
+        encodeErrorFrame(QJsonValue::Null,
                     m_stopping ? QStringLiteral("O servidor de aplicação está sendo encerrado.")
                                : QStringLiteral("O servidor de aplicação atingiu o limite de %1 conexões; "
                                                 "tente novamente em instantes.")
@@ -98,11 +98,11 @@ RpcServer::Reply RpcServer::process(Worker &worker, const QByteArray &payload) c
         request = decodeRequest(payload);
     } catch (const ProtocolError &e) {
         logEvent(QStringLiteral("requisição malformada"));
-        return {encodeError(e.id(), e.message()), false};
+        return {encodeErrorFrame(e.id(), e.message()), false};
     }
     if (!m_token.isEmpty() && !sameSecret(request.token, m_token)) {
         logEvent(QStringLiteral("credencial ausente ou inválida; conexão encerrada"));
-        return {encodeError(request.id, QStringLiteral("Acesso negado: credencial do servidor de aplicação ausente ou inválida.")),
+        return {encodeErrorFrame(request.id, QStringLiteral("Acesso negado: credencial do servidor de aplicação ausente ou inválida.")),
                 true};
     }
     CallOutcome outcome{request.object, request.method, true};
@@ -112,15 +112,9 @@ RpcServer::Reply RpcServer::process(Worker &worker, const QByteArray &payload) c
         answer = m_dispatcher.handle(request, worker.db(), &outcome, worker.statements());
     } else {
         logEvent(QStringLiteral("banco de dados indisponível: %1").arg(worker.openError()));
-        answer = encodeError(request.id, QStringLiteral("O servidor de aplicação não conseguiu abrir o banco de dados."));
+        answer = encodeErrorFrame(request.id, QStringLiteral("O servidor de aplicação não conseguiu abrir o banco de dados."));
     }
-    if (answer.size() > kMaxFrameSize) {
-        answer = encodeError(request.id, QStringLiteral("A resposta do método \"%1\" excede o limite de %2 MiB.")
-                                             .arg(request.method)
-                                             .arg(kMaxFrameSize / (1024 * 1024)));
-        outcome.failed = true;
-    }
-    logCall(CallLog{outcome.object, outcome.method, timer.nsecsElapsed() / 1e6, answer.size(), outcome.failed});
+    logCall(CallLog{outcome.object, outcome.method, timer.nsecsElapsed() / 1e6, answer.size() - 4, outcome.failed});
     return {answer, false};
 }
 

@@ -75,7 +75,7 @@ protected:
 private:
     friend class ServerConnection;
     struct Reply {
-        QByteArray answer;
+        QByteArray answer; // the whole frame
         bool close = false;
     };
     void logCall(const CallLog &log) const;

@@ -106,7 +106,7 @@ bool ServerConnection::readSome() {
             m_server->logEvent(QStringLiteral("%1: mensagem de %2 bytes recusada: memória de mensagens esgotada")
                                    .arg(m_peer)
                                    .arg(want));
-            answered(encodeError(QJsonValue::Null,
+            answered(encodeErrorFrame(QJsonValue::Null,
                                  QStringLiteral("O servidor de aplicação está ocupado recebendo outras mensagens "
                                                 "grandes; tente novamente em instantes.")),
                      true);
@@ -145,12 +145,9 @@ void ServerConnection::closeNow(int timeoutMs) {
     finish();
 }
 
-void ServerConnection::send(const QByteArray &payload) {
-    if (m_socket->state() != QAbstractSocket::ConnectedState)
-        return;
-    QByteArray out;
-    appendFrame(out, payload);
-    m_socket->write(out);
+void ServerConnection::send(const QByteArray &frame) {
+    if (m_socket->state() == QAbstractSocket::ConnectedState)
+        m_socket->write(frame);
 }
 
 void ServerConnection::cut(const QString &reason) {

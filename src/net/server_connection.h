@@ -21,15 +21,16 @@ public:
     ~ServerConnection() override;
 
     quint64 id() const { return m_id; }
-    // The answer to the request in flight; closeAfter ends the connection once it is sent.
-    void answered(const QByteArray &answer, bool closeAfter);
+    // The answer to the request in flight, framed (length prefix included);
+    // closeAfter ends the connection once it is sent.
+    void answered(const QByteArray &frame, bool closeAfter);
     // Flushes what is unsent (up to timeoutMs) and closes.
     void closeNow(int timeoutMs = 0);
 
 private:
     void pump();
     bool readSome();
-    void send(const QByteArray &payload);
+    void send(const QByteArray &frame);
     void cut(const QString &reason);
     void finish();
     void settleReservation();

@@ -1,7 +1,9 @@
 #include "net/statement_cache.h"
 
 #include "data/errors.h"
+#include "net/engine_rows.h"
 
+#include <QAtomicInteger>
 #include <QSqlDriver>
 #include <QSqlError>
 
@@ -9,24 +11,39 @@ namespace est {
 
 namespace {
 constexpr std::size_t kMaxStatements = 256;
+// Names of PostgreSQL statements, unique in the process: a cache made again
+// over the same session must not meet the names of the one before.
+QAtomicInteger<quint64> pgStatementSerial;
 
 // Codes by engine: PostgreSQL SQLSTATE, Firebird SQLCODE, SQLite result code.
-bool isConflict(const QString &driver, const QSqlError &e) {
-    const QString code = e.nativeErrorCode();
-    if (driver == QLatin1String("QPSQL"))
+bool isConflict(QSqlDriver::DbmsType engine, const QString &code, const QString &text) {
+    switch (engine) {
+    case QSqlDriver::PostgreSQL:
         return code == QLatin1String("40001") || code == QLatin1String("40P01") || code == QLatin1String("55P03");
-    if (driver == QLatin1String("QIBASE"))
+    case QSqlDriver::Interbase:
         return code == QLatin1String("-913") || code == QLatin1String("-901") ||
-               e.databaseText().contains(QLatin1String("concurrent"), Qt::CaseInsensitive) ||
-               e.databaseText().contains(QLatin1String("deadlock"), Qt::CaseInsensitive);
-    if (driver == QLatin1String("QSQLITE")) {
+               text.contains(QLatin1String("concurrent"), Qt::CaseInsensitive) ||
+               text.contains(QLatin1String("deadlock"), Qt::CaseInsensitive);
+    case QSqlDriver::SQLite: {
         // SQLITE_BUSY and SQLITE_LOCKED, with their extended codes (a write
         // after a read whose snapshot is no longer the latest is BUSY_SNAPSHOT).
         bool ok = false;
         const int primary = code.toInt(&ok) & 0xff;
         return ok && (primary == 5 || primary == 6);
     }
-    return false;
+    default:
+        return false;
+    }
+}
+
+QSqlDriver::DbmsType engineOf(const QString &driver) {
+    if (driver == QLatin1String("QPSQL"))
+        return QSqlDriver::PostgreSQL;
+    if (driver == QLatin1String("QIBASE"))
+        return QSqlDriver::Interbase;
+    if (driver == QLatin1String("QSQLITE"))
+        return QSqlDriver::SQLite;
+    return QSqlDriver::UnknownDbms;
 }
 
 QString driverName(const QSqlDriver *d) {
@@ -42,11 +59,18 @@ QString driverName(const QSqlDriver *d) {
 
 [[noreturn]] void throwSqlError(const QString &driver, const QSqlError &e) {
     const QString message = QStringLiteral("Erro de banco de dados: %1").arg(e.text());
-    if (isConflict(driver, e))
+    if (isConflict(engineOf(driver), e.nativeErrorCode(), e.databaseText()))
         throw TransactionConflict(message, e.nativeErrorCode());
     throw SqlError(message, e.nativeErrorCode());
 }
 } // namespace
+
+void throwSqlError(QSqlDriver::DbmsType engine, const QString &text, const QString &nativeCode) {
+    const QString message = QStringLiteral("Erro de banco de dados: %1").arg(text);
+    if (isConflict(engine, nativeCode, text))
+        throw TransactionConflict(message, nativeCode);
+    throw SqlError(message, nativeCode);
+}
 
 bool SqlError::uniqueViolation() const {
     // PostgreSQL 23505, Firebird -803, SQLite SQLITE_CONSTRAINT (19) with the
@@ -80,7 +104,61 @@ StatementCache::StatementCache(const QSqlDatabase &db)
 
 StatementCache::~StatementCache() { clear(); }
 
-void StatementCache::clear() { m_queries.clear(); }
+void StatementCache::clear() {
+    m_queries.clear();
+    m_engine.clear();
+    m_notRaw.clear();
+    m_handle = nullptr;
+}
+
+EngineStatement *StatementCache::engineStatement(const QString &sql) {
+    if (const auto it = m_engine.find(sql); it != m_engine.end())
+        return it->second.get();
+    if (m_notRaw.count(sql) || m_engine.size() + m_queries.size() >= kMaxStatements || !m_db.driver())
+        return nullptr;
+    const QSqlDriver::DbmsType engine = m_db.driver()->dbmsType();
+    if (!m_handle) {
+        const QVariant h = m_db.driver()->handle();
+        // QPSQL names its handle by the struct libpq's PGconn stands for.
+        const bool known = h.isValid() && ((engine == QSqlDriver::SQLite && qstrcmp(h.typeName(), "sqlite3*") == 0) ||
+                                           (engine == QSqlDriver::PostgreSQL && (qstrcmp(h.typeName(), "pg_conn*") == 0 ||
+                                                                                 qstrcmp(h.typeName(), "PGconn*") == 0)));
+        if (!known)
+            return nullptr;
+        m_handle = *static_cast<void *const *>(h.constData());
+        if (!m_handle)
+            return nullptr;
+    }
+    std::unique_ptr<EngineStatement> fresh;
+    if (engine == QSqlDriver::SQLite)
+        fresh = prepareSqlite(static_cast<sqlite3 *>(m_handle), sql);
+    else
+        fresh = preparePostgres(static_cast<pg_conn *>(m_handle), sql,
+                                "est_rows_" + QByteArray::number(pgStatementSerial.fetchAndAddRelaxed(1) + 1));
+    if (!fresh) {
+        if (m_notRaw.size() < kMaxStatements)
+            m_notRaw.insert(sql);
+        return nullptr;
+    }
+    return m_engine.emplace(sql, std::move(fresh)).first->second.get();
+}
+
+Rows StatementCache::rows(const QString &sql, const QVariantList &values) {
+    if (!m_enabled)
+        return {};
+    EngineStatement *s = engineStatement(sql);
+    if (!s)
+        return {};
+    try {
+        if (!s->start(values))
+            return {};
+    } catch (const Error &) {
+        // A statement that failed may be broken for good: prepare it again next time.
+        m_engine.erase(sql);
+        throw;
+    }
+    return Rows(s);
+}
 
 Statement StatementCache::run(const QString &sql, const QVariantList &values, bool keep) {
     QSqlQuery *q = nullptr;

@@ -11,13 +11,16 @@
 // ties a prepared statement to the transaction it was prepared in, so there
 // every statement is prepared afresh.
 #include "data/errors.h"
+#include "net/row_cursor.h"
 
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace est {
@@ -45,6 +48,12 @@ public:
 // After a loop over QSqlQuery::next(): throws SqlError when the loop ended
 // on a failed fetch rather than on the last row.
 void throwIfFetchFailed(const QSqlQuery &q);
+
+// Throws TransactionConflict when the engine's code (or text) names a
+// concurrent transaction as the cause, SqlError otherwise.
+[[noreturn]] void throwSqlError(QSqlDriver::DbmsType engine, const QString &text, const QString &nativeCode);
+
+class EngineStatement;
 
 class Statement {
 public:
@@ -76,14 +85,24 @@ public:
     // in order and runs it forward-only. Throws SqlError with the driver's
     // message, TransactionConflict when a concurrent transaction is the cause.
     Statement run(const QString &sql, const QVariantList &values, bool keep = true);
+    // The same statement run through the engine's own API, for a writer that
+    // copies cells straight to text (row_cursor.h); prepared once and kept.
+    // Empty, with nothing run, where that is not available: Firebird, a value
+    // only the driver binds, a column type not read raw, a full cache.
+    Rows rows(const QString &sql, const QVariantList &values);
     // Drops every prepared statement; call before the connection closes.
     void clear();
-    int size() const { return int(m_queries.size()); }
+    int size() const { return int(m_queries.size() + m_engine.size()); }
 
 private:
+    EngineStatement *engineStatement(const QString &sql);
+
     QSqlDatabase m_db;
     bool m_enabled;
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_queries;
+    std::unordered_map<QString, std::unique_ptr<EngineStatement>> m_engine;
+    std::unordered_set<QString> m_notRaw; // texts whose columns the engine path does not read
+    void *m_handle = nullptr;             // sqlite3* or PGconn*, taken on first use
 };
 
 } // namespace est

@@ -1,5 +1,6 @@
 #include "net/wire_codec.h"
 
+#include "net/framing.h"
 #include "net/json_scan.h"
 
 #include <QJsonDocument>
@@ -74,11 +75,12 @@ WireRequest decodeRequest(const QByteArray &payload) {
     return r;
 }
 
-QByteArray encodeAnswer(const QJsonValue &id, const RemoteResult &result, const QJsonArray &byRef) {
+namespace {
+
+void appendAnswer(QByteArray &out, const QJsonValue &id, const RemoteResult &result, const QJsonArray &byRef) {
     const QByteArray idText = RemoteResult::fromJson(id).rawJson();
     const QByteArray byRefText = QJsonDocument(byRef).toJson(QJsonDocument::Compact);
-    QByteArray out;
-    out.reserve(result.size() + idText.size() + byRefText.size() + 32);
+    out.reserve(out.size() + result.size() + idText.size() + byRefText.size() + 32);
     out += "{\"id\":";
     out += idText;
     out += ",\"byref\":";
@@ -86,13 +88,35 @@ QByteArray encodeAnswer(const QJsonValue &id, const RemoteResult &result, const 
     out += ",\"result\":";
     out += result.rawJson();
     out += '}';
-    return out;
 }
 
-QByteArray encodeError(const QJsonValue &id, const QString &message) {
+QByteArray errorText(const QJsonValue &id, const QString &message) {
     const QJsonObject o{{QStringLiteral("id"), id},
                         {QStringLiteral("error"), QJsonObject{{QStringLiteral("message"), message}}}};
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+QByteArray encodeAnswer(const QJsonValue &id, const RemoteResult &result, const QJsonArray &byRef) {
+    QByteArray out;
+    appendAnswer(out, id, result, byRef);
+    return out;
+}
+
+QByteArray encodeError(const QJsonValue &id, const QString &message) { return errorText(id, message); }
+
+QByteArray encodeAnswerFrame(const QJsonValue &id, const RemoteResult &result, const QJsonArray &byRef) {
+    QByteArray out;
+    out.reserve(result.size() + 64);
+    const qsizetype start = beginFrame(out);
+    appendAnswer(out, id, result, byRef);
+    endFrame(out, start);
+    return out;
+}
+
+QByteArray encodeErrorFrame(const QJsonValue &id, const QString &message) {
+    return frame(errorText(id, message));
 }
 
 WireAnswer decodeAnswer(const QByteArray &payload) {

@@ -53,6 +53,10 @@ struct WireAnswer {
 
 QByteArray encodeAnswer(const QJsonValue &id, const RemoteResult &result, const QJsonArray &byRef);
 QByteArray encodeError(const QJsonValue &id, const QString &message);
+// The same with the frame's length prefix, written in one buffer. Throws
+// FrameTooLarge when the answer passes the frame limit.
+QByteArray encodeAnswerFrame(const QJsonValue &id, const RemoteResult &result, const QJsonArray &byRef);
+QByteArray encodeErrorFrame(const QJsonValue &id, const QString &message);
 // Throws Error when the payload is not an answer. The result is kept as text.
 WireAnswer decodeAnswer(const QByteArray &payload);
 

@@ -244,6 +244,9 @@ void TfrmEntrEstoque::dbeFiliEmitExit() {
 void TfrmEntrEstoque::nbkFornecedorEnter() {
     for (QWidget *w : std::initializer_list<QWidget *>{dbeValorDoc, dbdEmissao, dbeDoc, dlcSerie, dbeDescricao})
         w->setEnabled(true);
+    // The last answer's item errors are still there to see.
+    if (sbtVisualizaErros->isEnabled())
+        stockColumnBack();
 }
 
 void TfrmEntrEstoque::nbkFornecedorExit() {

@@ -201,7 +201,12 @@ void TfrmEntrEstoque::cdsItensEstBeforePost() {
         priceToleranceCheck();
     // 9. A new row takes the next number; a refused or cancelled one takes none.
     if (cdsItensEst.state() == est::DataSetState::Insert) {
-        fld(cdsItensEst, "NRSEQUITEM").setAsString(itemSeqText(inNrSeqItem + 1));
+        // Four characters hold no more numbers: a fifth would cut to a used one.
+        const QString seq = itemSeqText(inNrSeqItem + 1);
+        if (seq.isEmpty())
+            est::MensErroAbort(QStringLiteral("O lançamento já tem %1 itens, o máximo que comporta.")
+                                   .arg(kLastItemSeq));
+        fld(cdsItensEst, "NRSEQUITEM").setAsString(seq);
         ++inNrSeqItem;
         fld(cdsItensEst, "CDFILIAL").setAsString(fld(cdsLanctoEst, "CDFILIAL").asString());
         fld(cdsItensEst, "NRLANCESTQ").setAsString(fld(cdsLanctoEst, "NRLANCESTQ").asString());

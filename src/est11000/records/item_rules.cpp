@@ -2,7 +2,11 @@
 
 namespace est11000 {
 
-QString itemSeqText(int n) { return QString::number(n).rightJustified(4, QLatin1Char('0')); }
+QString itemSeqText(int n) {
+    if (n < 1 || n > kLastItemSeq)
+        return {};
+    return QString::number(n).rightJustified(4, QLatin1Char('0'));
+}
 
 PriceTolerance priceTolerance(double vrTotLancto, double qtTotLancto, double vrFatoConv, double tolerancePct,
                               double lastPurchase) {

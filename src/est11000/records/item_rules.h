@@ -8,6 +8,8 @@
 namespace est11000 {
 
 // NRSEQUITEM of the item numbered n: four characters, zeros on the left.
+// Empty beyond the last number four characters hold (kLastItemSeq).
+inline constexpr int kLastItemSeq = 9999;
 QString itemSeqText(int n);
 
 // The unit value per stock unit of an item and whether the last purchase

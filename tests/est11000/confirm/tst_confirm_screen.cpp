@@ -526,6 +526,24 @@ void TestConfirmScreen::itemErrorsInViewer() {
     f->pmnErros->hide();
     QCOMPARE(viewerLines([&] { f->mnuErrosItem->trigger(); }),
              QStringList{QStringLiteral("Almoxarifado não parametrizado para a . Produto 1021.")});
+    fx.reactivate();
+
+    // A confirmation given up at the value question takes the stock-status
+    // column away; entering the party area brings it back while the errors stand.
+    QCOMPARE(f->dbgItens->columns().count(), 7);
+    f->cdsLanctoEst.fieldByName(QStringLiteral("VRNOTAFISC"))
+        .setAsFloat(f->cdsLanctoEst.fieldByName(QStringLiteral("VRNOTAFISC")).asFloat() + 1);
+    BrowseFixture::focus(f->dbeDescricao);
+    fx.dialogs().clear();
+    fx.dialogs().answerYes().answerNo();
+    click(f->sbtConfirmar);
+    EST_VERIFY_DIALOGS(fx.dialogs());
+    QCOMPARE(f->dbgItens->columns().count(), 6);
+    QVERIFY(f->sbtVisualizaErros->isEnabled());
+    fx.reactivate();
+    QTest::mouseClick(f->dbeInscForn, Qt::LeftButton, {}, f->dbeInscForn->rect().center());
+    QApplication::processEvents();
+    QCOMPARE(f->dbgItens->columns().count(), 7);
 }
 
 // A settled installment: the database refuses and the viewer shows it; the

@@ -133,6 +133,9 @@ void TestItemRules::seqText() {
     QCOMPARE(itemSeqText(1), QStringLiteral("0001"));
     QCOMPARE(itemSeqText(8), QStringLiteral("0008"));
     QCOMPARE(itemSeqText(1234), QStringLiteral("1234"));
+    QCOMPARE(itemSeqText(9999), QStringLiteral("9999"));
+    // A fifth digit would be cut to a number already used.
+    QCOMPARE(itemSeqText(10000), QString());
 }
 
 QTEST_APPLESS_MAIN(TestItemRules)
