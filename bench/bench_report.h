@@ -1,8 +1,9 @@
 #pragma once
 // Interleaved repeats of a measured path and its baseline, and the BENCH
-// line that shows them side by side:
+// line that shows them side by side, in the form the server benchmarks
+// print (bench/appserver/bench_runs.h):
 //   BENCH <name> <median> <unit> baseline <median> ratio <ratio of medians>
-//         (baseline: <what it is>; min <m> vs <b>; <n> interleaved runs)
+//         min <m> baseline_min <b> runs <n> vs <what the baseline is>
 // The two alternate which runs first, so a change in the machine's load
 // while the benchmark runs falls on both; the median is the figure, the
 // minimum shows the floor each reached.
@@ -65,9 +66,9 @@ inline Comparison interleave(int repeats, const std::function<double()> &measure
 inline void report(const char *name, const char *unit, const Comparison &c, const char *baselineName) {
     const double m = c.measured.median();
     const double b = c.baseline.median();
-    std::printf("BENCH %s %.3f %s baseline %.3f ratio %.3f (baseline: %s; min %.3f vs %.3f; %zu interleaved runs)\n",
-                name, m, unit, b, b > 0 ? m / b : 0.0, baselineName, c.measured.min(), c.baseline.min(),
-                c.measured.values.size());
+    std::printf("BENCH %s %.3f %s baseline %.3f ratio %.3f min %.3f baseline_min %.3f runs %zu vs %s\n", name, m,
+                unit, b, b > 0 ? m / b : 0.0, c.measured.min(), c.baseline.min(), c.measured.values.size(),
+                baselineName);
     std::fflush(stdout);
 }
 
@@ -77,8 +78,8 @@ inline void reportScaling(const char *name, const char *unit, const Samples &lar
                           const char *what) {
     const double m = large.median();
     const double b = small.median();
-    std::printf("BENCH %s %.3f %s baseline %.3f ratio %.3f (%s; min %.3f vs %.3f; %zu runs each)\n", name, m,
-                unit, b, b > 0 ? m / b : 0.0, what, large.min(), small.min(), large.values.size());
+    std::printf("BENCH %s %.3f %s baseline %.3f ratio %.3f min %.3f baseline_min %.3f runs %zu vs %s\n", name, m,
+                unit, b, b > 0 ? m / b : 0.0, large.min(), small.min(), large.values.size(), what);
     std::fflush(stdout);
 }
 
