@@ -28,6 +28,7 @@
 #include "net/net_connection.h"
 #include "bench_server.h"
 #include "support/scratch_engines.h"
+#include "write_client.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
@@ -44,8 +45,7 @@ using namespace est;
 
 namespace {
 
-const QString kNovo = QStringLiteral("NOVOCODIGO");
-const QDateTime kDate(QDate(2027, 1, 5), QTime(0, 0)); // a month without budgets or closings
+const QDateTime kDate = writetest::entryDate(); // the entry date of the built entries
 
 void print(const QString &name, double value, const char *unit, double baseline) {
     std::printf("BENCH %s %.1f %s baseline %.1f ratio %.3f\n", qPrintable(name), value, unit, baseline,
@@ -114,98 +114,34 @@ ItemValues itemValues(const QString &lotPrefix, int i) {
             1.0 + (i % 13) * 0.25};
 }
 
-// The screen's side of a confirmation: datasets filled, deltas sent, answer loaded.
+// The screen's side of a confirmation: datasets filled, deltas sent, answer
+// loaded; the entry built and its arguments made as the write tests make them.
 // Answers the entry number the server gave.
 QString confirmEntry(TNetConnection &net, int items, const QString &lotPrefix, const QString &document) {
-    ClientDataSet header, itens, vencimentos, loaded;
-    header.addFields(est11000::lanctoEstFields());
-    itens.addFields(est11000::itensEstFields());
-    vencimentos.addFields(est11000::contaPagarFields());
-    loaded.addFields(est11000::itensEstFields());
-    for (ClientDataSet *ds : {&header, &itens, &vencimentos})
-        ds->createDataSet();
-    header.append();
-    const auto h = [&](const char *f, const QString &v) {
-        header.fieldByName(QLatin1String(f)).setAsString(v);
-    };
-    h("CDFILIAL", QStringLiteral("0001"));
-    h("CDFILIMOVI", QStringLiteral("0001"));
-    h("NRLANCESTQ", kNovo);
-    h("NRLANCTONF", kNovo);
-    h("NRNOTAFISC", document);
-    h("CDSERIEENTR", QStringLiteral("1"));
-    h("IDORIGDESTNF", QStringLiteral("F"));
-    h("CDFORNECED", QStringLiteral("F00002"));
-    h("IDBLOQUEADO", QStringLiteral("N"));
-    h("IDENTRSAIDOP", QStringLiteral("E"));
-    h("CDTIPOOPER", QStringLiteral("10"));
-    header.fieldByName(QStringLiteral("DTLANCESTQ")).setAsDateTime(kDate);
+    writetest::Entry entry;
+    entry.createNew(document);
     double total = 0;
     for (int i = 0; i < items; ++i) {
         const ItemValues v = itemValues(lotPrefix, i);
-        itens.append();
-        const auto s = [&](const char *f, const QString &x) {
-            itens.fieldByName(QLatin1String(f)).setAsString(x);
-        };
-        s("CDFILIAL", QStringLiteral("0001"));
-        s("NRLANCESTQ", kNovo);
-        s("NRSEQUITEM", QStringLiteral("%1").arg(i + 1, 4, 36, QLatin1Char('0')).toUpper());
-        s("CDARVPROD", v.tree);
-        s("CDPRODUTO", v.product);
-        s("CDPRODMOVI", v.product);
-        s("CDFILIMOVI", QStringLiteral("0001"));
-        s("CDALMOXARIFE", QStringLiteral("000001"));
-        s("CDLOCALESTOQ", QStringLiteral("000101"));
-        s("NRLOTEESTQ", v.lot);
-        s("NRSUBLOTE", QStringLiteral("0001"));
-        itens.fieldByName(QStringLiteral("QTTOTLANCTO")).setAsFloat(v.qty);
-        itens.fieldByName(QStringLiteral("QTLANCTOEST")).setAsFloat(v.qty);
-        itens.fieldByName(QStringLiteral("VRUNILANCTO")).setAsFloat(v.unit);
-        itens.fieldByName(QStringLiteral("VRTOTLANCTO")).setAsFloat(v.qty * v.unit);
-        itens.fieldByName(QStringLiteral("VRLANCTOEST")).setAsFloat(v.qty * v.unit);
-        itens.post();
+        entry.addItem(QStringLiteral("%1").arg(i + 1, 4, 36, QLatin1Char('0')).toUpper(), v.product, v.qty, v.unit,
+                      v.lot);
         total += v.qty * v.unit;
     }
-    header.edit();
-    header.fieldByName(QStringLiteral("VRNOTAFISC")).setAsFloat(total);
-    header.post();
-    vencimentos.append();
-    vencimentos.fieldByName(QStringLiteral("CDFILIAL")).setAsString(QStringLiteral("0001"));
-    vencimentos.fieldByName(QStringLiteral("NRLANCTONF")).setAsString(kNovo);
-    vencimentos.fieldByName(QStringLiteral("NRSEQVENPAG")).setAsString(QStringLiteral("01"));
-    vencimentos.fieldByName(QStringLiteral("NRPARCELAPAG")).setAsString(QStringLiteral("01"));
-    vencimentos.fieldByName(QStringLiteral("VRORIGPAG")).setAsFloat(total);
-    vencimentos.post();
+    entry.header.edit();
+    entry.header.fieldByName(QStringLiteral("VRNOTAFISC")).setAsFloat(total);
+    entry.header.post();
+    entry.addInstallment(QStringLiteral("01"), total);
 
-    Packet key;
-    key.fields = {{QStringLiteral("CDFILIAL"), FieldKind::String, 4},
-                  {QStringLiteral("NRLANCESTQ"), FieldKind::String, 10}};
-    key.rows = {{QStringLiteral("0001"), kNovo}};
-    QList<RemoteArg> args{RemoteArg::delta(header.delta(), true),
-                          RemoteArg::delta(itens.delta(), true),
-                          RemoteArg::delta(vencimentos.delta(), true),
-                          RemoteArg::string(QString()),
-                          RemoteArg::number(total, true),
-                          RemoteArg::string(QStringLiteral("N")),
-                          RemoteArg::date(QDateTime(), true),
-                          RemoteArg::date(QDateTime(), true),
-                          RemoteArg::string(QStringLiteral("0")),
-                          RemoteArg::boolean(false),
-                          RemoteArg::string(QString(), true),
-                          RemoteArg::packet(key, true)};
-    const RemoteResult r = net.call(QStringLiteral("Confirmar"), args);
+    const RemoteResult r = net.call(QStringLiteral("Confirmar"), entry.confirmArgs());
     const Packet errors = CheckResultServ(r, true, 0);
     CheckResultServ(r, true, 2);
+    ClientDataSet loaded;
+    loaded.addFields(est11000::itensEstFields());
     loaded.setData(CheckResultServText(r, true, 1));
-    QString number;
-    const int code = errors.indexOf(QStringLiteral("CDERRO")),
-              object = errors.indexOf(QStringLiteral("CDOBJETO"));
-    for (const Row &row : errors.rows) {
-        if (row.value(code).toString() == u"NRLANCESTQ")
-            number = row.value(object).toString();
-        else if (row.value(code).toString() != u"NRLANCTONF")
-            throw Error(QStringLiteral("confirmação recusada: %1").arg(row.value(code).toString()));
-    }
+    const QString number = writetest::numberIn(errors, QStringLiteral("NRLANCESTQ"));
+    for (const QString &code : writetest::errorCodes(errors))
+        if (!code.startsWith(u"NRLANCESTQ:") && !code.startsWith(u"NRLANCTONF:"))
+            throw Error(QStringLiteral("confirmação recusada: %1").arg(code));
     if (number.isEmpty() || loaded.recordCount() != items)
         throw Error(QStringLiteral("confirmação sem número ou com %1 itens").arg(loaded.recordCount()));
     return number;

@@ -82,6 +82,7 @@ QList<Column> headerColumns() {
         col("VRPRODUTOS", K::Float, 0, "L.VRPRODUTOS"),
         col("VRNOTAFISC", K::Float, 0, "L.VRNOTAFISC"),
         col("IDSTATUS", K::String, 1, "L.IDSTATUS"),
+        col("NRCHAVENFE", K::String, 44, "L.NRCHAVENFE"),
     };
 }
 

@@ -19,6 +19,7 @@ void registerAllMethods(Dispatcher &d) {
 void registerWrites(Dispatcher &d) {
     registerConfirm(d);
     registerDelete(d);
+    registerSupplierCodes(d);
 }
 
 } // namespace est::appserver

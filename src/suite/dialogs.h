@@ -78,6 +78,10 @@ public:
     virtual void deactiveShowAvi() = 0;
     virtual bool showAviActive() const = 0;
 
+    // Asks for a file to open; the path chosen, or empty when cancelled.
+    // filter as the Qt file dialog takes it ("NF-e (*.xml);;Todos (*)").
+    virtual QString openFileName(const QString &caption, const QString &filter) = 0;
+
     // Conveniences over messageDlg.
     void error(const QString &text);
     void warning(const QString &text);

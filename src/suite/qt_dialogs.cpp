@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QMdiArea>
 #include <QMessageBox>
@@ -121,5 +123,23 @@ void QtDialogs::deactiveShowAvi() {
 bool QtDialogs::showAviActive() const { return m_avi && m_avi->isVisible(); }
 
 QWidget *QtDialogs::aviWidget() const { return m_avi && m_avi->isVisible() ? m_avi.data() : nullptr; }
+
+QString QtDialogs::openFileName(const QString &caption, const QString &filter) {
+    // The folder of the last file chosen is offered again.
+    static QString lastDir;
+    QFileDialog dialog(QApplication::activeWindow(), caption, lastDir, filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Examinar:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Arquivo:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Abrir"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    const QString path = dialog.selectedFiles().constFirst();
+    lastDir = QFileInfo(path).absolutePath();
+    return path;
+}
 
 } // namespace est

@@ -22,6 +22,7 @@ public:
     void activeShowAvi(QWidget *over, int kind, const QString &caption) override;
     void deactiveShowAvi() override;
     bool showAviActive() const override;
+    QString openFileName(const QString &caption, const QString &filter) override;
 
     // The animation's window while it is shown (tests, screenshots).
     QWidget *aviWidget() const;

@@ -63,8 +63,25 @@ QString ScriptedDialogs::lastText() const {
     return QString();
 }
 
+ScriptedDialogs &ScriptedDialogs::answerFile(const QString &path) {
+    m_files.append(path);
+    return *this;
+}
+
+QString ScriptedDialogs::openFileName(const QString &caption, const QString &) {
+    m_fileQuestions.append(caption);
+    if (m_files.isEmpty()) {
+        m_failures.append(QStringLiteral("unanswered file question: \"%1\"").arg(caption));
+        qWarning("ScriptedDialogs: unanswered file question: %s", qPrintable(caption));
+        return QString();
+    }
+    return m_files.takeFirst();
+}
+
 void ScriptedDialogs::clear() {
     m_answers.clear();
+    m_files.clear();
+    m_fileQuestions.clear();
     m_records.clear();
     m_failures.clear();
 }

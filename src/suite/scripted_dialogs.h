@@ -41,6 +41,10 @@ public:
     // The alert's button by its 0-based index.
     ScriptedDialogs &answerAlert(int buttonIndex) { return answer(alertFirstAnswer + buttonIndex); }
     int pendingAnswers() const { return int(m_answers.size()); }
+    // Queues the path the next file question answers (empty: cancelled).
+    ScriptedDialogs &answerFile(const QString &path);
+    // The captions of the file questions asked, in order.
+    const QStringList &fileQuestions() const { return m_fileQuestions; }
 
     const QList<DialogRecord> &records() const { return m_records; }
     QStringList texts() const; // every text, animations excluded
@@ -62,11 +66,14 @@ public:
     void activeShowAvi(QWidget *over, int kind, const QString &caption) override;
     void deactiveShowAvi() override;
     bool showAviActive() const override { return m_aviActive; }
+    QString openFileName(const QString &caption, const QString &filter) override;
 
 private:
     int takeAnswer(DialogRecord &rec, const QList<int> &valid, int fallback);
 
     QList<int> m_answers;
+    QStringList m_files;
+    QStringList m_fileQuestions;
     QList<DialogRecord> m_records;
     QStringList m_failures;
     bool m_aviActive = false;

@@ -127,6 +127,16 @@ void draw(QPainter &p, CommandGlyph g) {
         p.drawLine(QPointF(12, 8), QPointF(12, 14));
         p.drawPoint(QPointF(12, 18));
         break;
+    case CommandGlyph::ImportXml:
+        // A document with an arrow coming into it.
+        sheet(p);
+        p.setPen(pen(QColor(70, 130, 210), 1.6));
+        p.drawPolyline(QPolygonF({{10, 4.5}, {7.5, 7.5}, {10, 10.5}}));
+        p.drawPolyline(QPolygonF({{14, 4.5}, {16.5, 7.5}, {14, 10.5}}));
+        p.setPen(pen(QColor(30, 150, 40), 2.4));
+        p.drawLine(QPointF(12, 12), QPointF(12, 20));
+        p.drawPolyline(QPolygonF({{8.5, 16.5}, {12, 20}, {15.5, 16.5}}));
+        break;
     }
 }
 

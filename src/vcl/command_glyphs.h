@@ -6,7 +6,8 @@
 
 namespace est {
 
-enum class CommandGlyph { Confirm, Cancel, Insert, Alter, Delete, Search, Verify, Sort, Help, Print, Close, Filter, Errors };
+enum class CommandGlyph { Confirm, Cancel, Insert, Alter, Delete, Search, Verify, Sort, Help, Print, Close, Filter, Errors,
+                          ImportXml };
 
 // The glyph at 24 x 24 pixels, with its greyed disabled form.
 QIcon commandGlyph(CommandGlyph glyph);

@@ -3,6 +3,8 @@
 #include "data/client_dataset.h"
 #include "vcl/data_grid.h"
 
+#include <QHeaderView>
+
 namespace est {
 
 DataGridModel::DataGridModel(DataGrid *grid) : QAbstractTableModel(grid), m_grid(grid) {}
@@ -107,6 +109,8 @@ void DataGridModel::sync(bool columnsChanged) {
         m_rows = rows;
         m_cols = cols;
         endResetModel();
+        ClientDataSet *ds = dataSet();
+        m_indicatorRow = ds && ds->active() ? ds->recNo() : -1;
         return;
     }
     // A new row count is told as rows added or removed at the end, so the
@@ -123,8 +127,18 @@ void DataGridModel::sync(bool columnsChanged) {
     }
     if (m_rows > 0 && m_cols > 0)
         emit dataChanged(index(0, 0), index(m_rows - 1, m_cols - 1));
-    if (m_rows > 0)
-        emit headerDataChanged(Qt::Vertical, 0, m_rows - 1);
+    // The indicator changes only on the row it leaves and the row it reaches,
+    // and only its picture: those two sections are repainted. A
+    // headerDataChanged would make the view lay out every row again (and the
+    // header walk every section) on each scroll of a long list.
+    ClientDataSet *ds = dataSet();
+    const int current = ds && ds->active() ? ds->recNo() : -1;
+    QHeaderView *header = m_grid->verticalHeader();
+    for (int row : {m_indicatorRow, current})
+        if (row >= 0 && row < m_rows)
+            header->viewport()->update(0, header->sectionViewportPosition(row), header->viewport()->width(),
+                                       header->sectionSize(row));
+    m_indicatorRow = current;
 }
 
 } // namespace est

@@ -42,6 +42,7 @@ private:
     DataGrid *m_grid;
     int m_rows = 0;
     int m_cols = 0;
+    int m_indicatorRow = -1; // the row whose header showed the indicator at the last sync
 };
 
 } // namespace est

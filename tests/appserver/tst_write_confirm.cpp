@@ -422,7 +422,6 @@ void TstWriteConfirm::accessKeyOnce() {
     WRITE_SESSION(s);
     const QString key = QStringLiteral("35261145873291000160550010000123451405023118");
     const auto imported = [&](Entry &e, const QString &document) {
-        e.header.addFields({FieldSpec{QStringLiteral("NRCHAVENFE"), FieldKind::String, 44}});
         e.createNew(document);
         e.header.edit();
         e.header.fieldByName(QStringLiteral("NRCHAVENFE")).setAsString(key);

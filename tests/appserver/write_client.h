@@ -73,13 +73,15 @@ struct Entry {
         header.post();
     }
 
-    // An item of product 1021, 3012 (both their own stock product, factor 1)
-    // or 3013 (keeps no stock) in warehouse 000001, location 000101, on a lot
-    // no demo position uses.
+    // An item of product 1011, 1012, 1021, 2011, 3011, 3012 (their own stock
+    // product, factor 1) or 3013 (keeps no stock) in warehouse 000001,
+    // location 000101, on a lot no demo position uses.
     void addItem(const QString &seq, const QString &product, double qty, double unit, const QString &lot) {
-        static const QHash<QString, QString> trees{{QStringLiteral("1021"), QStringLiteral("010201")},
-                                                   {QStringLiteral("3012"), QStringLiteral("030102")},
-                                                   {QStringLiteral("3013"), QStringLiteral("030103")}};
+        static const QHash<QString, QString> trees{
+            {QStringLiteral("1011"), QStringLiteral("010101")}, {QStringLiteral("1012"), QStringLiteral("010102")},
+            {QStringLiteral("1021"), QStringLiteral("010201")}, {QStringLiteral("2011"), QStringLiteral("020101")},
+            {QStringLiteral("3011"), QStringLiteral("030101")}, {QStringLiteral("3012"), QStringLiteral("030102")},
+            {QStringLiteral("3013"), QStringLiteral("030103")}};
         items.append();
         const auto set = [&](const char *f, const QString &v) {
             items.fieldByName(QLatin1String(f)).setAsString(v);

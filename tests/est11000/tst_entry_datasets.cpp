@@ -194,9 +194,9 @@ void TestEntryDataSets::field()
 void TestEntryDataSets::fieldOrder()
 {
     EntryDataSets d;
-    QCOMPARE(d.cdsLanctoEst.fieldCount(), 40);
-    QCOMPARE(d.cdsVerLanctoEst.fieldSpecs().size(), 40);
-    for (int i = 0; i < 40; ++i)
+    QCOMPARE(d.cdsLanctoEst.fieldCount(), 41);
+    QCOMPARE(d.cdsVerLanctoEst.fieldSpecs().size(), 41);
+    for (int i = 0; i < 41; ++i)
         QCOMPARE(d.cdsVerLanctoEst.field(i).fieldName(), d.cdsLanctoEst.field(i).fieldName());
     QCOMPARE(d.cdsParamEstoque.fieldCount(), 27);
     QCOMPARE(d.cdsRomaEntrada.fieldCount(), 19);

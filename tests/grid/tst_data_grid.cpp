@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMap>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSet>
@@ -29,6 +30,22 @@ protected:
             ++presses;
         return false;
     }
+};
+
+// Collects the region a widget paints.
+class PaintRecorder : public QObject {
+public:
+    PaintRecorder(QWidget *w, QRegion &painted) : m_painted(painted) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::Paint)
+            m_painted += static_cast<QPaintEvent *>(e)->region();
+        return false;
+    }
+
+private:
+    QRegion &m_painted;
 };
 
 // The amount columns' key rule of the item grid: digits, Backspace, Tab,
@@ -79,6 +96,7 @@ private slots:
     void transparentPicture();
     void ellipsisButton();
     void largeDataSetIsNotScrolledToPaint();
+    void rowIndicatorFollowsTheCursor();
     void columnsFitTheirWidestValues_data();
     void columnsFitTheirWidestValues();
 };
@@ -853,6 +871,48 @@ void TestDataGrid::largeDataSetIsNotScrolledToPaint() {
     QVERIFY(w.ds.recNo() < n - 1);
     QVERIFY(w.ds.recNo() > n - 100);
     QCOMPARE(scrolls, 2);
+    QVERIFY(errors.messages.isEmpty());
+}
+
+// The indicator shows the current row and its state; a move repaints the
+// indicator of the row it left and of the row it reached.
+void TestDataGrid::rowIndicatorFollowsTheCursor() {
+    CapturedErrors errors;
+    GridWindow w;
+    QVERIFY(w.show());
+    QAbstractItemModel *m = w.grid->model();
+    const auto indicators = [m] {
+        QStringList marks;
+        for (int r = 0; r < m->rowCount(); ++r)
+            marks << m->headerData(r, Qt::Vertical).toString();
+        return marks;
+    };
+    QHeaderView *header = w.grid->verticalHeader();
+    QRegion painted;
+    PaintRecorder recorder(header->viewport(), painted);
+    const auto repainted = [&](int row) {
+        return painted.contains(QPoint(header->width() / 2, header->sectionViewportPosition(row) + 2));
+    };
+    const QString browse(QChar(0x25B6));
+    QCOMPARE(indicators(), (QStringList{browse, QString(), QString()}));
+    QApplication::processEvents();
+    painted = QRegion();
+    w.key(Qt::Key_Down);
+    QApplication::processEvents();
+    QCOMPARE(indicators(), (QStringList{QString(), browse, QString()}));
+    QVERIFY(repainted(0));
+    QVERIFY(repainted(1));
+    painted = QRegion();
+    w.grid->setSelectedIndex(2);
+    w.type(QStringLiteral("7"));
+    QApplication::processEvents();
+    QCOMPARE(indicators(), (QStringList{QString(), QStringLiteral("I"), QString()}));
+    QVERIFY(repainted(1));
+    w.key(Qt::Key_Escape);
+    w.key(Qt::Key_Escape);
+    w.key(Qt::Key_Insert);
+    QCOMPARE(w.ds.state(), DataSetState::Insert);
+    QCOMPARE(indicators().at(w.ds.recNo()), QStringLiteral("*"));
     QVERIFY(errors.messages.isEmpty());
 }
 

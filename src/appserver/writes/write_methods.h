@@ -6,5 +6,6 @@ namespace est::appserver {
 
 void registerConfirm(Dispatcher &d); // Confirmar
 void registerDelete(Dispatcher &d);  // DelLanctoEst
+void registerSupplierCodes(Dispatcher &d); // GravaProdFornec
 
 } // namespace est::appserver

@@ -3,6 +3,7 @@
 // operator's choice, and the settling of a saved entry on the screen.
 #include "entry/browse_conditions.h"
 #include "entry/frm_entr_estoque.h"
+#include "nfe/import_messages.h"
 #include "records/confirm_rules.h"
 #include "shell/flag_scope.h"
 #include "shell/module_state.h"
@@ -152,6 +153,12 @@ void TfrmEntrEstoque::confirmAnswer(rdmEntrEstoque::ConfirmarRequest &request, e
             cdsLanctoEst.edit();
         stockColumnBack();
         viewerButton(true);
+        // An NF-e is received once; the entry stays open for the operator.
+        if (const auto row = errorRow(cdsErrosLanc, QStringLiteral("NFE_CHAVE")))
+            est::MensErro(msgNfeImport().Msg(QStringLiteral("Chave"),
+                                             {errorValue(cdsErrosLanc, *row, "CDOBJETO").toString(),
+                                              errorValue(cdsErrosLanc, *row, "CDOBJETO2").toString()}),
+                          false);
     } else {
         // 9.1 After a refusal in this edit the items stay as sent.
         if (!sbtVisualizaErros->isEnabled()) {

@@ -78,6 +78,13 @@ void TfrmEntrEstoque::dtsPadraoStateChange() {
     // 8. Disabling the panel keeps each control's own state for when it comes back.
     if (!est::ModuFili())
         panFiltro->setEnabled(!editing);
+    importCommandState();
+}
+
+void TfrmEntrEstoque::importCommandState() {
+    const bool inserting = cdsLanctoEst.state() == est::DataSetState::Insert;
+    sbtImportarNfe->setEnabled(inserting);
+    mnuImportarNfe->setEnabled(inserting);
 }
 
 } // namespace est11000

@@ -203,6 +203,14 @@ void TfrmEntrEstoque::buildCommandBar() {
     sbtVisualizaErros->setEnabled(false);
     addCommand(sbtVisualizaErros, sbtFiltro);
 
+    sbtImportarNfe = named(new est::FlatButton(panMenu), "sbtImportarNfe");
+    sbtImportarNfe->setCaption(QStringLiteral("Importar NF-e"));
+    sbtImportarNfe->setHint(QStringLiteral("Importar NF-e (XML)..."));
+    sbtImportarNfe->setGlyph(est::commandGlyph(est::CommandGlyph::ImportXml));
+    sbtImportarNfe->setIconSize(QSize(24, 24));
+    sbtImportarNfe->setEnabled(false);
+    addCommand(sbtImportarNfe, sbtVisualizaErros);
+
     imgComErro = named(new QLabel(panMenu), "imgComErro");
     imgComErro->setPixmap(errorMark(true));
     imgComErro->hide();
@@ -418,6 +426,8 @@ void TfrmEntrEstoque::buildMenus() {
     mnuVisualizaErros->setEnabled(false);
     mnuFiltro = named(mnuManutencao->add(QStringLiteral("&Filtrar")), "mnuFiltro");
     mnuFiltro->setShortCut(QStringLiteral("Ctrl+L"));
+    mnuImportarNfe = named(mnuManutencao->add(QStringLiteral("&Importar NF-e (XML)...")), "mnuImportarNfe");
+    mnuImportarNfe->setEnabled(false);
 
     pmnErros = named(new est::PopupMenu(this), "pmnErros");
     mnuErrosLanc = named(pmnErros->add(QStringLiteral("Erros no Lançamento")), "mnuErrosLanc");
@@ -434,6 +444,8 @@ void TfrmEntrEstoque::wireHandlers() {
     sbtVisualizaErros->OnClick = [this] { sbtVisualizaErrosClick(); };
     mnuVisualizaErros->OnClick = [this] { sbtVisualizaErrosClick(); };
     mnuVenc->OnClick = [this] { mnuVencClick(); };
+    sbtImportarNfe->OnClick = [this] { sbtImportarNfeClick(); };
+    mnuImportarNfe->OnClick = [this] { sbtImportarNfeClick(); };
     mnuErrosLanc->OnClick = [] { CriaVisualizaErros(QStringLiteral("L"), QString(), QString()); };
     mnuErrosItem->OnClick = [this] {
         const bool rows = cdsItensEst.active() && !cdsItensEst.isEmpty();

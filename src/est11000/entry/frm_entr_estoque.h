@@ -11,6 +11,7 @@
 //                                  branch panel, page flow, control states, header checks
 //   items/*.cpp                    item rows and their checks, the product checks,
 //                                  marking and guards, the item grid and bar-code entry
+//   nfe/import_*.cpp               the import of a supplier's NF-e into a new entry
 //
 // The handlers the base form binds by name (its virtual functions) are
 // overridden here; the screen's own components are wired in the constructor.
@@ -57,6 +58,9 @@ class TabSheet;
 
 namespace est11000 {
 
+struct NfeInvoice;
+struct NfeItemMatch;
+
 class TfrmEntrEstoque : public est::TfrmPadrao {
 public:
     explicit TfrmEntrEstoque(QWidget *parent = nullptr);
@@ -69,6 +73,9 @@ public:
     // item grid's error marks.
     est::FlatButton *sbtFiltro = nullptr;
     est::FlatButton *sbtVisualizaErros = nullptr;
+    // sbtImportarNfe "Importar NF-e": fills the entry being inserted from a
+    // supplier's NF-e XML; enabled only while inserting (nfe/import_command.cpp).
+    est::FlatButton *sbtImportarNfe = nullptr;
     QLabel *imgComErro = nullptr;
     QLabel *imgSemErro = nullptr;
 
@@ -121,6 +128,7 @@ public:
     est::MenuItem *mnuVenc = nullptr;           // under mnuOperacao, "&Vencimento"
     est::MenuItem *mnuVisualizaErros = nullptr; // under mnuManutencao, Ctrl+E, disabled
     est::MenuItem *mnuFiltro = nullptr;         // under mnuManutencao, Ctrl+L
+    est::MenuItem *mnuImportarNfe = nullptr;    // under mnuManutencao, "Importar NF-e (XML)..."
     est::PopupMenu *pmnErros = nullptr;         // opened by program only
     est::MenuItem *mnuErrosLanc = nullptr;      // "Erros no Lançamento"
     est::MenuItem *mnuErrosItem = nullptr;      // "Erros no Item"
@@ -409,6 +417,11 @@ public:
     void sbtImprimirClick() override;
     void sbtVisualizaErrosClick(); // also mnuVisualizaErros
     void mnuVencClick();
+    // Asks for an NF-e XML file and fills the entry being inserted from it,
+    // through the checks typing runs; any refusal leaves the entry as it was.
+    void sbtImportarNfeClick(); // also mnuImportarNfe
+    // The import command enabled exactly while an entry is being inserted.
+    void importCommandState();
     void mnuFolhaDadosClick() override;
     void mnuFormularioClick() override;
 
@@ -467,6 +480,11 @@ private:
     void giveFocus(QWidget *control);
     // The series the header offers, read once when no filter opened them.
     void ensureSeriesList();
+    // The NF-e import (nfe/import_command.cpp, nfe/import_fill.cpp): the checks before anything is
+    // touched, the fill as typing does it, and the way back when it is refused.
+    void importInvoice(const NfeInvoice &invoice);
+    void fillFromInvoice(const NfeInvoice &invoice, const QList<NfeItemMatch> &matches,
+                         const QStringList &treeCodes);
 };
 
 } // namespace est11000

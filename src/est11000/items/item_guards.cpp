@@ -82,7 +82,10 @@ void TfrmEntrEstoque::cdsItensEstBeforeEdit() {
         statusBlock(cdsLanctoEst);
         throw est::Abort();
     }
-    if (browsing(cdsLanctoEst))
+    // Not while the screen itself writes the assigned numbers into every
+    // item: that is no operator's edit, and it would ask the server once
+    // per item.
+    if (browsing(cdsLanctoEst) && !boAlterar)
         inventoryCheck();
     if (boVerifLiber) {
         releaseCheck();

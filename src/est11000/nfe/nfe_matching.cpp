@@ -53,6 +53,28 @@ QHash<QString, QString> productsByGtin(const QSqlDatabase &db, const QList<NfeIt
     return out;
 }
 
+QHash<QString, QString> treeCodesOf(const QSqlDatabase &db, const QStringList &cdProdutos) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const auto fail = [&q] {
+        throw est::Error(QStringLiteral("Erro ao ler os códigos dos produtos: %1").arg(q.lastError().text()));
+    };
+    if (!q.prepare(QStringLiteral("SELECT CDARVPROD FROM PRODUTO WHERE CDPRODUTO = ?")))
+        fail();
+    QHash<QString, QString> out;
+    for (const QString &code : cdProdutos) {
+        if (code.isEmpty() || out.contains(code))
+            continue;
+        q.bindValue(0, code);
+        if (!q.exec())
+            fail();
+        if (q.next())
+            out.insert(code, q.value(0).toString().trimmed());
+        q.finish();
+    }
+    return out;
+}
+
 QHash<QString, NfeProductLink> supplierLinks(const QSqlDatabase &db, const QString &cdFornecedor) {
     QSqlQuery q(db);
     q.setForwardOnly(true);

@@ -8,6 +8,7 @@
 #include "nfe/nfe_invoice.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QSqlDatabase>
 
 namespace est11000 {
@@ -33,6 +34,9 @@ QList<NfeItemMatch> matchNfeItems(const QList<NfeItem> &items, const QHash<QStri
 
 // The products carrying the items' GTINs (PRODUTO.CDGTIN): GTIN -> CDPRODUTO.
 QHash<QString, QString> productsByGtin(const QSqlDatabase &db, const QList<NfeItem> &items);
+
+// The tree codes (CDARVPROD) of products given by CDPRODUTO: CDPRODUTO -> CDARVPROD.
+QHash<QString, QString> treeCodesOf(const QSqlDatabase &db, const QStringList &cdProdutos);
 
 // The supplier's remembered codes (PRODFORNEC), read with bound values.
 QHash<QString, NfeProductLink> supplierLinks(const QSqlDatabase &db, const QString &cdFornecedor);

@@ -36,7 +36,9 @@ bool answerRefuses(const est::ClientDataSet &errors, const QString &aceitos) {
     if (!errors.active() || errors.isEmpty())
         return false;
     static const char *const refusals[] = {"EST11000_1", "EST11000_2", "EST11000_3", "EST11000_4",
-                                           "LIB00200_1", "LIB00200_2", "LIB00200_3", "LIB00200_4"};
+                                           "LIB00200_1", "LIB00200_2", "LIB00200_3", "LIB00200_4",
+                                           // the NF-e's access key is on another entry
+                                           "NFE_CHAVE"};
     for (const char *code : refusals) {
         const QString token = QLatin1Char('#') + QLatin1String(code) + QLatin1Char('#');
         if (errorRow(errors, QLatin1String(code)) && !aceitos.contains(token, Qt::CaseInsensitive))

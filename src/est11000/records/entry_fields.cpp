@@ -107,6 +107,8 @@ QList<FieldSpec> lanctoEstFields()
         Def::flt("VRPRODUTOS").width(10).precision(10).hidden(),
         Def::flt("VRNOTAFISC").format("###0.00").width(15).hidden(),
         Def::str("IDSTATUS", 1),
+        // The access key of the NF-e the entry was imported from (empty when typed).
+        Def::str("NRCHAVENFE", 44).hidden(),
     };
 }
 

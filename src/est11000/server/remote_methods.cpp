@@ -120,6 +120,14 @@ RemoteResult DelLanctoEst(TNetConnection &net, const DelLanctoEstRequest &r)
     return net.call(QStringLiteral("DelLanctoEst"), args);
 }
 
+RemoteResult GravaProdFornec(TNetConnection &net, const QString &cdForneced, const QString &cdProdForn,
+                             const QString &cdProduto, double factor)
+{
+    return net.call(QStringLiteral("GravaProdFornec"),
+                    {RemoteArg::string(cdForneced), RemoteArg::string(cdProdForn), RemoteArg::string(cdProduto),
+                     RemoteArg::number(factor)});
+}
+
 RemoteResult CriaVencimentos(TNetConnection &net, const QString &cdForneced, double vrNotaFisc,
                              const QDateTime &dtEmissao, const QDateTime &dtLancEstq,
                              const QString &idOrigDestNf, const QString &cdCliente)

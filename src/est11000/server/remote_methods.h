@@ -123,6 +123,11 @@ est::RemoteResult GetAuditoria(est::TNetConnection &net, const QString &cdFilial
 // Latest entry date of a branch (a packet with DTENTRSAID).
 est::RemoteResult GetMaxData(est::TNetConnection &net, const QString &cdFilial);
 
+// Remembers what a supplier calls a product on its NF-e (PRODFORNEC): one
+// supplier unit is `factor` units of the product. True when written.
+est::RemoteResult GravaProdFornec(est::TNetConnection &net, const QString &cdForneced, const QString &cdProdForn,
+                                  const QString &cdProduto, double factor);
+
 // The documents of a branch, for picking (a packet with IDMARCADO, NRNOTAFISC, NRLANCTONF).
 est::RemoteResult GetNumeroDocumento(est::TNetConnection &net, const QString &cdFilial);
 

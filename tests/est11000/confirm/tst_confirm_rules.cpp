@@ -69,6 +69,8 @@ void TestConfirmRules::refusal_data() {
                                                << "0" << false << "0";
     QTest::newRow("unnamed refusal") << "EST11000_3"
                                      << "0" << true << "0";
+    QTest::newRow("access key already received") << "NFE_CHAVE:35261145873291000160550010000123451405023118"
+                                                 << "0" << true << "0";
 }
 
 void TestConfirmRules::refusal() {
