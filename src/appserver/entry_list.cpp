@@ -182,9 +182,20 @@ RemoteResult GetRomaEntrada(CallContext &c) {
     const QString sql =
         QStringLiteral("SELECT %1 FROM LANCESTQ L WHERE %2 ORDER BY L.DTLANCESTQ, L.NRLANCESTQ")
             .arg(selectList(columns), where.join(QStringLiteral(" AND ")));
-    // The text changes with the criteria and list lengths: not worth keeping prepared.
-    Statement q = c.run(sql, binds, false);
-    return writeRows(columns, q.query());
+    // The text changes with the criteria and list lengths: the engine's
+    // statements are few and dropped when old; the driver's are not kept.
+    return writeRows(c, columns, sql, binds, false);
+}
+
+qint64 countOf(CallContext &c, const QString &sql, const QVariantList &binds) {
+    if (Rows n = c.rows(sql, binds)) {
+        if (!n->next())
+            return 0;
+        const EngineCell cell = n->cell(0);
+        return cell.type == EngineCell::Type::Integer ? cell.integer : n->value(0).toLongLong();
+    }
+    Statement n = c.run(sql, binds, false);
+    return n.next() ? n.query().value(0).toLongLong() : 0;
 }
 
 RemoteResult GetRomaEntradaPagina(CallContext &c) {
@@ -200,10 +211,9 @@ RemoteResult GetRomaEntradaPagina(CallContext &c) {
     if (afterEntry.isEmpty()) {
         // The whole list's size, for the client's progress; a list above the
         // server's limit is refused here, before a row is written.
-        Statement n = c.run(QStringLiteral("SELECT COUNT(*) FROM LANCESTQ L WHERE %1")
-                                .arg(where.join(QStringLiteral(" AND "))),
-                            binds, false);
-        const qint64 total = n.next() ? n.query().value(0).toLongLong() : 0;
+        const qint64 total =
+            countOf(c, QStringLiteral("SELECT COUNT(*) FROM LANCESTQ L WHERE %1").arg(where.join(QStringLiteral(" AND "))),
+                    binds);
         const qint64 limit = g_listRowLimit.loadRelaxed();
         if (limit > 0 && total > limit)
             throw Error(QStringLiteral("O filtro seleciona %1 lançamentos, acima do máximo de %2 que o servidor "
@@ -228,25 +238,7 @@ RemoteResult GetRomaEntradaPagina(CallContext &c) {
     // The pages of one filter share their text: prepared once, read from the
     // engine's rows where it allows.
     PacketWriter page(columns);
-    bool more = false;
-    if (Rows rows = c.rows(sql, binds)) {
-        while (rows->next()) {
-            if (page.rowCount() == pageRows) {
-                more = true;
-                break;
-            }
-            page.addEngineRow(*rows);
-        }
-    } else {
-        Statement q = c.run(sql, binds, false);
-        while (q.next()) {
-            if (page.rowCount() == pageRows) {
-                more = true;
-                break;
-            }
-            page.addQueryRow(q.query());
-        }
-    }
+    const bool more = addRows(c, page, sql, binds, pageRows, false);
     c.args[More].setString(more ? QStringLiteral("S") : QStringLiteral("N"));
     return page.result();
 }

@@ -402,15 +402,31 @@ RemoteResult writeRows(const QList<Column> &columns, QSqlQuery &q) {
     return w.result();
 }
 
-RemoteResult writeRows(CallContext &c, const QList<Column> &columns, const QString &sql, const QVariantList &values) {
+bool addRows(CallContext &c, PacketWriter &w, const QString &sql, const QVariantList &values, int maxRows,
+             bool keep) {
+    const auto full = [&] { return maxRows >= 0 && w.rowCount() >= maxRows; };
     if (Rows rows = c.rows(sql, values)) {
-        PacketWriter w(columns);
-        while (rows->next())
+        while (rows->next()) {
+            if (full())
+                return true;
             w.addEngineRow(*rows);
-        return w.result();
+        }
+        return false;
     }
-    Statement q = c.run(sql, values);
-    return writeRows(columns, q.query());
+    Statement q = c.run(sql, values, keep);
+    while (q.next()) {
+        if (full())
+            return true;
+        w.addQueryRow(q.query());
+    }
+    return false;
+}
+
+RemoteResult writeRows(CallContext &c, const QList<Column> &columns, const QString &sql, const QVariantList &values,
+                       bool keep) {
+    PacketWriter w(columns);
+    addRows(c, w, sql, values, -1, keep);
+    return w.result();
 }
 
 } // namespace est::appserver

@@ -67,8 +67,13 @@ private:
 
 // Every row q has left, written as they come.
 RemoteResult writeRows(const QList<Column> &columns, QSqlQuery &q);
-// Runs sql on the call's connection and writes every row: from the engine's
-// rows where available, else through c.run() and QSqlQuery.
-RemoteResult writeRows(CallContext &c, const QList<Column> &columns, const QString &sql, const QVariantList &values);
+// Runs sql on the call's connection and adds its rows to w, up to maxRows
+// of them (negative: all): from the engine's rows where available, else
+// through c.run(sql, values, keep) and QSqlQuery. True when rows remained.
+bool addRows(CallContext &c, PacketWriter &w, const QString &sql, const QVariantList &values, int maxRows = -1,
+             bool keep = true);
+// The same for a packet of every row. keep = false for a text built per call.
+RemoteResult writeRows(CallContext &c, const QList<Column> &columns, const QString &sql, const QVariantList &values,
+                       bool keep = true);
 
 } // namespace est::appserver

@@ -15,9 +15,15 @@ namespace est {
 class EngineStatement : public RowCursor {
 public:
     // Binds the values and runs the statement. False, with nothing run, when
-    // a value is of a kind only the Qt driver binds (dates, for one), or the
+    // a value is of a kind not bound here as the Qt driver binds it, or the
     // connection is still busy with a result of the driver's. Throws SqlError.
     virtual bool start(const QVariantList &values) = 0;
+    // Between a start() that ran and the finish() that ends the run: lent out.
+    virtual bool running() const = 0;
+    // Frees what the statement holds on the engine's side, for a statement
+    // dropped while its connection stays open. False, with nothing freed,
+    // when the connection cannot take it now.
+    virtual bool release() { return true; }
 };
 
 // Throw SqlError when the text does not prepare.

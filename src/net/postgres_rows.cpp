@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QSqlDriver>
+#include <QTimeZone>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -81,9 +82,21 @@ double realOf(const char *p, std::size_t n, bool &ok) {
 
 class PostgresStatement : public EngineStatement {
 public:
-    PostgresStatement(PGconn *conn, QByteArray name, std::vector<Kind> kinds)
-        : m_conn(conn), m_name(std::move(name)), m_kinds(std::move(kinds)) {}
+    PostgresStatement(PGconn *conn, QByteArray name, std::vector<Kind> kinds, std::vector<bool> timestampParams)
+        : m_conn(conn), m_name(std::move(name)), m_kinds(std::move(kinds)), m_timestampParams(std::move(timestampParams)) {}
     ~PostgresStatement() override { PQclear(m_result); }
+
+    bool running() const override { return m_result != nullptr; }
+
+    bool release() override {
+        // Not inside a failed transaction (it would refuse) nor while a result is read.
+        const PGTransactionStatusType t = PQtransactionStatus(m_conn);
+        if (t != PQTRANS_IDLE && t != PQTRANS_INTRANS)
+            return false;
+        finish();
+        PQclear(PQexec(m_conn, ("DEALLOCATE " + m_name).constData()));
+        return true;
+    }
 
     bool start(const QVariantList &values) override {
         finish();
@@ -95,12 +108,24 @@ public:
         std::vector<const char *> params;
         texts.reserve(values.size());
         params.reserve(std::size_t(values.size()));
-        for (const QVariant &v : values) {
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const QVariant &v = values[i];
             if (v.isNull()) {
                 params.push_back(nullptr);
                 continue;
             }
             switch (v.typeId()) {
+            case QMetaType::QDateTime: {
+                const QDateTime dt = v.toDateTime();
+                if (!dt.isValid()) {
+                    params.push_back(nullptr);
+                    continue;
+                }
+                if (!localTimestampParam(i))
+                    return false;
+                texts << localTimestampText(dt);
+                break;
+            }
             case QMetaType::QString: texts << v.toString().toUtf8(); break;
             case QMetaType::Int:
             case QMetaType::LongLong:
@@ -197,9 +222,24 @@ public:
     }
 
 private:
+    // QPSQL sends a date as its instant, which the session turns into its own
+    // zone's wall time: the same text when that zone is this process's and the
+    // parameter a timestamp without zone.
+    bool localTimestampParam(qsizetype i) const {
+        if (std::size_t(i) >= m_timestampParams.size() || !m_timestampParams[std::size_t(i)])
+            return false;
+        const char *zone = PQparameterStatus(m_conn, "TimeZone");
+        return zone && QByteArray(zone) == QTimeZone::systemTimeZoneId();
+    }
+
+    static QByteArray localTimestampText(const QDateTime &dt) {
+        return dt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+    }
+
     PGconn *m_conn;
     QByteArray m_name;
     std::vector<Kind> m_kinds;
+    std::vector<bool> m_timestampParams;
     PGresult *m_result = nullptr;
     int m_rows = 0;
     int m_row = -1;
@@ -241,13 +281,16 @@ std::unique_ptr<EngineStatement> preparePostgres(PGconn *conn, const QString &sq
     bool raw = true;
     for (int i = 0; i < PQnfields(r) && raw; ++i)
         raw = kindOf(PQftype(r, i), kinds[std::size_t(i)]);
+    std::vector<bool> timestampParams(std::size_t(PQnparams(r)));
+    for (int i = 0; i < PQnparams(r); ++i)
+        timestampParams[std::size_t(i)] = PQparamtype(r, i) == kTimestamp;
     PQclear(r);
     if (!raw) {
         // Not read raw: the name goes, the driver runs the text instead.
         PQclear(PQexec(conn, ("DEALLOCATE " + name).constData()));
         return nullptr;
     }
-    return std::make_unique<PostgresStatement>(conn, name, std::move(kinds));
+    return std::make_unique<PostgresStatement>(conn, name, std::move(kinds), std::move(timestampParams));
 }
 
 } // namespace est

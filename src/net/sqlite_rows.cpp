@@ -1,6 +1,7 @@
 #include "net/engine_rows.h"
 #include "net/statement_cache.h"
 
+#include <QDateTime>
 #include <QSqlDriver>
 #include <sqlite3.h>
 
@@ -19,6 +20,7 @@ public:
     ~SqliteStatement() override { sqlite3_finalize(m_stmt); }
 
     bool start(const QVariantList &values) override {
+        m_running = false;
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
         for (int i = 0; i < values.size(); ++i) {
@@ -42,6 +44,17 @@ public:
                 case QMetaType::Double:
                     rc = sqlite3_bind_double(m_stmt, i + 1, v.toDouble());
                     break;
+                case QMetaType::QDateTime: {
+                    // As QSQLITE binds it: ISO text with milliseconds, null when invalid.
+                    const QDateTime dt = v.toDateTime();
+                    if (!dt.isValid()) {
+                        rc = sqlite3_bind_null(m_stmt, i + 1);
+                        break;
+                    }
+                    const QByteArray text = dt.toString(Qt::ISODateWithMs).toLatin1();
+                    rc = sqlite3_bind_text(m_stmt, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                    break;
+                }
                 default:
                     return false;
                 }
@@ -49,8 +62,11 @@ public:
             if (rc != SQLITE_OK)
                 fail(m_db);
         }
+        m_running = true;
         return true;
     }
+
+    bool running() const override { return m_running; }
 
     bool next() override {
         const int rc = sqlite3_step(m_stmt);
@@ -109,12 +125,16 @@ public:
         }
     }
 
-    void finish() override { sqlite3_reset(m_stmt); }
+    void finish() override {
+        sqlite3_reset(m_stmt);
+        m_running = false;
+    }
 
 private:
     sqlite3 *m_db;
     sqlite3_stmt *m_stmt;
     int m_columns;
+    bool m_running = false;
 };
 
 } // namespace

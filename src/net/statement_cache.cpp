@@ -111,10 +111,25 @@ void StatementCache::clear() {
     m_handle = nullptr;
 }
 
+bool StatementCache::dropLeastRecentEngineStatement() {
+    auto victim = m_engine.end();
+    for (auto it = m_engine.begin(); it != m_engine.end(); ++it)
+        if (!it->second.statement->running() && (victim == m_engine.end() || it->second.lastUse < victim->second.lastUse))
+            victim = it;
+    if (victim == m_engine.end() || !victim->second.statement->release())
+        return false;
+    m_engine.erase(victim);
+    return true;
+}
+
 EngineStatement *StatementCache::engineStatement(const QString &sql) {
-    if (const auto it = m_engine.find(sql); it != m_engine.end())
-        return it->second.get();
-    if (m_notRaw.count(sql) || m_engine.size() + m_queries.size() >= kMaxStatements || !m_db.driver())
+    if (const auto it = m_engine.find(sql); it != m_engine.end()) {
+        it->second.lastUse = ++m_uses;
+        return it->second.statement.get();
+    }
+    if (m_notRaw.count(sql) || !m_db.driver())
+        return nullptr;
+    if (m_engine.size() + m_queries.size() >= kMaxStatements && !dropLeastRecentEngineStatement())
         return nullptr;
     const QSqlDriver::DbmsType engine = m_db.driver()->dbmsType();
     if (!m_handle) {
@@ -140,7 +155,7 @@ EngineStatement *StatementCache::engineStatement(const QString &sql) {
             m_notRaw.insert(sql);
         return nullptr;
     }
-    return m_engine.emplace(sql, std::move(fresh)).first->second.get();
+    return m_engine.emplace(sql, EngineEntry{std::move(fresh), ++m_uses}).first->second.statement.get();
 }
 
 Rows StatementCache::rows(const QString &sql, const QVariantList &values) {

@@ -7,9 +7,10 @@
 //   // q is finished (its cursor closed) when it goes out of scope
 //
 // Statements whose text is built per call (varying lists) should pass
-// keep = false, so the cache does not grow without bound. Firebird's driver
-// ties a prepared statement to the transaction it was prepared in, so there
-// every statement is prepared afresh.
+// keep = false to run(), so the cache does not grow without bound; rows()
+// keeps every text, dropping the least recently used idle statement when
+// full. Firebird's driver ties a prepared statement to the transaction it
+// was prepared in, so there every statement is prepared afresh.
 #include "data/errors.h"
 #include "net/row_cursor.h"
 
@@ -86,21 +87,29 @@ public:
     // message, TransactionConflict when a concurrent transaction is the cause.
     Statement run(const QString &sql, const QVariantList &values, bool keep = true);
     // The same statement run through the engine's own API, for a writer that
-    // copies cells straight to text (row_cursor.h); prepared once and kept.
-    // Empty, with nothing run, where that is not available: Firebird, a value
-    // only the driver binds, a column type not read raw, a full cache.
+    // copies cells straight to text (row_cursor.h); prepared once and kept
+    // until it is the least recently used of a full cache and idle. Empty,
+    // with nothing run, where that is not available: Firebird, a value only
+    // the driver binds, a column type not read raw, a cache full of
+    // statements in use.
     Rows rows(const QString &sql, const QVariantList &values);
     // Drops every prepared statement; call before the connection closes.
     void clear();
     int size() const { return int(m_queries.size() + m_engine.size()); }
 
 private:
+    struct EngineEntry {
+        std::unique_ptr<EngineStatement> statement;
+        quint64 lastUse = 0;
+    };
     EngineStatement *engineStatement(const QString &sql);
+    bool dropLeastRecentEngineStatement();
 
     QSqlDatabase m_db;
     bool m_enabled;
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_queries;
-    std::unordered_map<QString, std::unique_ptr<EngineStatement>> m_engine;
+    std::unordered_map<QString, EngineEntry> m_engine;
+    quint64 m_uses = 0;
     std::unordered_set<QString> m_notRaw; // texts whose columns the engine path does not read
     void *m_handle = nullptr;             // sqlite3* or PGconn*, taken on first use
 };
