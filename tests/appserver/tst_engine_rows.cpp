@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+#include <optional>
 
 using namespace est;
 using namespace est::appserver;
@@ -41,12 +42,29 @@ private slots:
     void cleanupTestCase() { m_engines.dropAll(); }
     void sameText_data();
     void sameText();
+    void boundDates_data();
+    void boundDates();
+    void fullCacheDropsIdleStatements_data();
+    void fullCacheDropsIdleStatements();
     void limitStopsWriting();
 
 private:
+    void createCells(QSqlDatabase &db, const QString &engine);
+
     test::DbEngines m_engines;
     QSet<QString> m_created;
 };
+
+void TstEngineRows::createCells(QSqlDatabase &db, const QString &engine) {
+    QSqlQuery q(db);
+    if (!m_created.contains(engine)) {
+        QVERIFY2(q.exec(QStringLiteral("CREATE TABLE EST_CELLS (K INTEGER NOT NULL PRIMARY KEY, S VARCHAR(20),"
+                                       " F NUMERIC(15,4), I INTEGER, D TIMESTAMP, B VARCHAR(1))")),
+                 qPrintable(q.lastError().text()));
+        m_created.insert(engine);
+    }
+    QVERIFY2(q.exec(QStringLiteral("DELETE FROM EST_CELLS")), qPrintable(q.lastError().text()));
+}
 
 void TstEngineRows::sameText_data() {
     QTest::addColumn<QString>("engine");
@@ -118,14 +136,10 @@ void TstEngineRows::sameText() {
     QFETCH(QString, literal);
     QFETCH(QByteArray, first);
     ENGINE_DB(db, m_engines, engine, false);
+    createCells(db, engine);
+    if (QTest::currentTestFailed())
+        return;
     QSqlQuery q(db);
-    if (!m_created.contains(engine)) {
-        QVERIFY2(q.exec(QStringLiteral("CREATE TABLE EST_CELLS (K INTEGER NOT NULL PRIMARY KEY, S VARCHAR(20),"
-                                       " F NUMERIC(15,4), I INTEGER, D TIMESTAMP, B VARCHAR(1))")),
-                 qPrintable(q.lastError().text()));
-        m_created.insert(engine);
-    }
-    QVERIFY2(q.exec(QStringLiteral("DELETE FROM EST_CELLS")), qPrintable(q.lastError().text()));
     if (engine == QLatin1String("sqlite") && literal.startsWith(QLatin1String("TIMESTAMP ")))
         literal = literal.mid(10); // SQLite keeps the text as it is
     QVERIFY(q.prepare(QStringLiteral("INSERT INTO EST_CELLS (K, %1) VALUES (1, %2)")
@@ -171,6 +185,132 @@ void TstEngineRows::sameText() {
     QVERIFY2(!viaDriver.startsWith("refused"), viaDriver.constData());
     if (!first.isEmpty())
         QVERIFY2(viaDriver.contains("\"rows\":[[" + first + ','), viaDriver.constData());
+}
+
+void TstEngineRows::boundDates_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QDateTime>("from"); // the rows at or after it
+    QTest::addColumn<QDateTime>("to");   // and before it
+    const struct {
+        const char *name;
+        QDateTime from, to;
+    } cases[]{
+        {"a day", at(2026, 12, 1), at(2026, 12, 2)},
+        {"to the millisecond", at(2026, 12, 1, 23, 59, 59, 999), at(2026, 12, 3)},
+        {"from the zero date", at(1899, 12, 30), at(2000, 1, 1)},
+        {"to the last millisecond", at(2026, 12, 2), at(9999, 12, 31, 23, 59, 59, 999)},
+        // Midnight skipped by the clock where the zone had summer time then.
+        {"from a skipped midnight", at(2018, 11, 4), at(2018, 11, 5)},
+        {"before a skipped midnight", at(2018, 11, 3), at(2018, 11, 4)},
+        {"from UTC", QDateTime(QDate(2026, 12, 1), QTime(12, 0), Qt::UTC), at(2026, 12, 3)},
+        {"to an invalid date", at(2026, 12, 1), QDateTime()},
+    };
+    for (const QString &engine : test::engineNames())
+        for (const auto &c : cases)
+            QTest::newRow(qPrintable(engine + u':' + QLatin1String(c.name))) << engine << c.from << c.to;
+}
+
+void TstEngineRows::boundDates() {
+    QFETCH(QString, engine);
+    QFETCH(QDateTime, from);
+    QFETCH(QDateTime, to);
+    ENGINE_DB(db, m_engines, engine, false);
+    createCells(db, engine);
+    if (QTest::currentTestFailed())
+        return;
+    const QList<QDateTime> stored{at(1899, 12, 30),          at(2018, 11, 3, 23, 59, 59, 999), at(2018, 11, 4, 1, 0),
+                                  at(2018, 11, 4, 12, 0),    at(2026, 12, 1),                  at(2026, 12, 1, 12, 0),
+                                  at(2026, 12, 1, 23, 59, 59, 999), at(2026, 12, 2),           at(9999, 12, 31)};
+    QSqlQuery q(db);
+    QVERIFY(q.prepare(QStringLiteral("INSERT INTO EST_CELLS (K, D) VALUES (?, ?)")));
+    for (int k = 0; k < stored.size(); ++k) {
+        q.addBindValue(k);
+        q.addBindValue(stored[k]);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    }
+    const QList<Column> columns{col("K", K::Integer, 0, "K"), col("D", K::DateTime, 0, "D")};
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM EST_CELLS WHERE D >= ? AND D < ? ORDER BY K").arg(selectList(columns));
+    PacketWriter driverRows(columns);
+    {
+        QSqlQuery r(db);
+        r.setForwardOnly(true);
+        QVERIFY(r.prepare(sql));
+        r.addBindValue(from);
+        r.addBindValue(to);
+        QVERIFY2(r.exec(), qPrintable(r.lastError().text()));
+        while (r.next())
+            driverRows.addQueryRow(r);
+    }
+    const QByteArray viaDriver = driverRows.result().rawJson();
+
+    StatementCache cache(db);
+    PacketWriter engineRows(columns);
+    {
+        Rows rows = cache.rows(sql, {from, to});
+        // Firebird's driver offers no handle to read rows from.
+        QCOMPARE(bool(rows), engine != QLatin1String("firebird"));
+        if (rows)
+            while (rows->next())
+                engineRows.addEngineRow(*rows);
+    }
+    cache.clear();
+    if (engine != QLatin1String("firebird"))
+        QCOMPARE(engineRows.result().rawJson(), viaDriver);
+}
+
+void TstEngineRows::fullCacheDropsIdleStatements_data() {
+    QTest::addColumn<QString>("engine");
+    for (const QString &engine : test::engineNames())
+        if (engine != QLatin1String("firebird"))
+            QTest::newRow(qPrintable(engine)) << engine;
+}
+
+void TstEngineRows::fullCacheDropsIdleStatements() {
+    QFETCH(QString, engine);
+    ENGINE_DB(db, m_engines, engine, false);
+    createCells(db, engine);
+    if (QTest::currentTestFailed())
+        return;
+    QSqlQuery q(db);
+    QVERIFY2(q.exec(QStringLiteral("INSERT INTO EST_CELLS (K, I) VALUES (1, 10)")), qPrintable(q.lastError().text()));
+    QVERIFY2(q.exec(QStringLiteral("INSERT INTO EST_CELLS (K, I) VALUES (2, 20)")), qPrintable(q.lastError().text()));
+    // Statements of the engine path prepared on the session so far.
+    const auto prepared = [&] {
+        QSqlQuery p(db);
+        if (engine != QLatin1String("postgresql") ||
+            !p.exec(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements WHERE name LIKE 'est_rows_%'")) ||
+            !p.next())
+            return 0;
+        return p.value(0).toInt();
+    };
+    const int before = prepared();
+    const auto text = [](int n) { return QStringLiteral("SELECT I + %1 AS N FROM EST_CELLS WHERE K >= ? ORDER BY K").arg(n); };
+    StatementCache cache(db);
+    // One statement stays lent out, half read, while far more texts than
+    // the cache holds come and go.
+    std::optional<Rows> lent;
+    lent.emplace(cache.rows(text(0), {1}));
+    Rows &held = *lent;
+    QVERIFY(held);
+    QVERIFY(held->next());
+    QCOMPARE(held->cell(0).integer, 10);
+    for (int n = 1; n <= 600; ++n) {
+        Rows rows = cache.rows(text(n % 300 + 1), {2});
+        QVERIFY2(rows, qPrintable(text(n)));
+        QVERIFY(rows->next());
+        QCOMPARE(rows->cell(0).integer, 20 + n % 300 + 1);
+        QVERIFY(!rows->next());
+        QVERIFY(cache.size() <= 256);
+    }
+    QVERIFY(held->next());
+    QCOMPARE(held->cell(0).integer, 20);
+    QVERIFY(!held->next());
+    lent.reset();
+    // The dropped statements are gone from the session too.
+    if (engine == QLatin1String("postgresql"))
+        QVERIFY2(prepared() - before > 0 && prepared() - before <= 256, qPrintable(QString::number(prepared() - before)));
+    cache.clear();
 }
 
 void TstEngineRows::limitStopsWriting() {
