@@ -79,26 +79,30 @@ public:
 
     int columnCount() const override { return m_columns; }
 
+    // Through the cell's value: one call into the statement per cell rather
+    // than one per question. The value is read here only, in its own type,
+    // on the one thread that steps the statement.
     EngineCell cell(int i) const override {
         EngineCell c;
-        switch (sqlite3_column_type(m_stmt, i)) {
+        sqlite3_value *v = sqlite3_column_value(m_stmt, i);
+        switch (sqlite3_value_type(v)) {
         case SQLITE_INTEGER:
             c.type = EngineCell::Type::Integer;
-            c.integer = sqlite3_column_int64(m_stmt, i);
+            c.integer = sqlite3_value_int64(v);
             break;
         case SQLITE_FLOAT:
             c.type = EngineCell::Type::Real;
-            c.real = sqlite3_column_double(m_stmt, i);
+            c.real = sqlite3_value_double(v);
             break;
         case SQLITE_TEXT:
             c.type = EngineCell::Type::Text;
-            c.bytes = std::string_view(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i)),
-                                       std::size_t(sqlite3_column_bytes(m_stmt, i)));
+            c.bytes = std::string_view(reinterpret_cast<const char *>(sqlite3_value_text(v)),
+                                       std::size_t(sqlite3_value_bytes(v)));
             break;
         case SQLITE_BLOB: {
             c.type = EngineCell::Type::Blob;
-            const void *p = sqlite3_column_blob(m_stmt, i);
-            c.bytes = std::string_view(static_cast<const char *>(p), p ? std::size_t(sqlite3_column_bytes(m_stmt, i)) : 0);
+            const void *p = sqlite3_value_blob(v);
+            c.bytes = std::string_view(static_cast<const char *>(p), p ? std::size_t(sqlite3_value_bytes(v)) : 0);
             break;
         }
         default:
