@@ -1,5 +1,7 @@
 #include "appserver/packet_writer.h"
 
+#include "appserver/cell_text.h"
+
 #include "net/dispatcher.h"
 #include "net/framing.h"
 #include "net/statement_cache.h"
@@ -10,7 +12,6 @@
 
 #include <QSqlQuery>
 #include <QStringList>
-#include <QTimeZone>
 #include <algorithm>
 #include <cstring>
 
@@ -24,79 +25,66 @@ QString selectList(const QList<Column> &columns) {
     return parts.join(QStringLiteral(", "));
 }
 
+void PacketWriter::put(std::string_view s) {
+    std::memcpy(room(qsizetype(s.size())), s.data(), s.size());
+    m_used += qsizetype(s.size());
+}
+
+void PacketWriter::grow(qsizetype n) {
+    // The array keeps its capacity when cut to what was written: take it
+    // all before asking for more.
+    const qsizetype want = m_used + n;
+    m_text.resize(want <= m_text.capacity() ? m_text.capacity() : std::max(want, 2 * m_text.capacity()));
+    m_base = m_text.data();
+    m_capacity = m_text.size();
+}
+
+template <typename F> void PacketWriter::appendVia(F &&f) {
+    m_text.resize(m_used);
+    f(m_text);
+    m_used = m_capacity = m_text.size();
+    m_base = m_text.data();
+}
+
 PacketWriter::PacketWriter(const QList<Column> &columns) : m_columns(columns) {
     m_text.reserve(4096);
-    m_text += "{\"fields\":[";
+    put("{\"fields\":[");
     for (int i = 0; i < m_columns.size(); ++i) {
-        const PacketField &f = m_columns[i].field;
+        const PacketField &f = std::as_const(m_columns)[i].field;
         if (i)
-            m_text += ',';
-        m_text += "{\"name\":";
-        appendJsonString(m_text, QStringView(f.name));
-        m_text += ",\"type\":";
-        appendJsonString(m_text, QStringView(fieldKindName(f.kind)));
+            put(',');
+        put("{\"name\":");
+        appendVia([&](QByteArray &t) { appendJsonString(t, QStringView(f.name)); });
+        put(",\"type\":");
+        appendVia([&](QByteArray &t) { appendJsonString(t, QStringView(fieldKindName(f.kind))); });
         if (f.kind == FieldKind::String && f.size > 0) {
-            m_text += ",\"size\":";
-            appendJsonInt64(m_text, f.size);
+            put(",\"size\":");
+            written(writeInt64(room(kNumberRoom), f.size));
         }
-        m_text += '}';
+        put('}');
     }
-    m_text += "],\"rows\":[";
+    put("],\"rows\":[");
 }
 
 void PacketWriter::beginRow() {
     if (m_rows++)
-        m_text += ',';
-    m_text += '[';
+        put(',');
+    put('[');
 }
 
 void PacketWriter::endRow() {
-    m_text += ']';
-    if (m_text.size() > kMaxFrameSize)
-        throw FrameTooLarge(m_text.size());
+    put(']');
+    if (m_used > kMaxFrameSize)
+        throw FrameTooLarge(m_used);
 }
 
 namespace {
 
-void put2(char *p, int v) {
-    p[0] = char('0' + v / 10);
-    p[1] = char('0' + v % 10);
-}
-
-void appendWireDate(QByteArray &out, const QDate &date, int ms) {
-    char b[25];
-    const int y = date.year();
-    b[0] = '"';
-    b[1] = char('0' + (y / 1000) % 10);
-    b[2] = char('0' + (y / 100) % 10);
-    b[3] = char('0' + (y / 10) % 10);
-    b[4] = char('0' + y % 10);
-    b[5] = '-';
-    put2(b + 6, date.month());
-    b[8] = '-';
-    put2(b + 9, date.day());
-    b[11] = 'T';
-    const int secs = ms / 1000;
-    put2(b + 12, secs / 3600);
-    b[14] = ':';
-    put2(b + 15, (secs / 60) % 60);
-    b[17] = ':';
-    put2(b + 18, secs % 60);
-    b[20] = '.';
-    const int milli = ms % 1000;
-    b[21] = char('0' + milli / 100);
-    b[22] = char('0' + (milli / 10) % 10);
-    b[23] = char('0' + milli % 10);
-    b[24] = '"';
-    out.append(b, 25);
-}
-
-void appendDate(QByteArray &out, const QVariant &v) {
+// The wire date of a driver's value: a QDateTime (or QDate) in local time,
+// or the ISO text SQLite keeps.
+void wireDateOf(const QVariant &v, QDate &date, int &ms) {
     if (v.typeId() == QMetaType::QString) {
-        // SQLite keeps timestamps as ISO text.
         const QByteArray text = v.toString().toLatin1();
-        QDate date;
-        int ms = 0;
         if (!parseWireDate(text.constData(), size_t(text.size()), date, ms)) {
             const QDateTime dt = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
             if (!dt.isValid())
@@ -104,7 +92,6 @@ void appendDate(QByteArray &out, const QVariant &v) {
             date = dt.date();
             ms = dt.time().msecsSinceStartOfDay();
         }
-        appendWireDate(out, date, ms);
         return;
     }
     QDateTime dt = v.toDateTime();
@@ -116,147 +103,8 @@ void appendDate(QByteArray &out, const QVariant &v) {
     }
     if (dt.timeSpec() != Qt::LocalTime)
         dt = dt.toLocalTime();
-    appendWireDate(out, dt.date(), dt.time().msecsSinceStartOfDay());
-}
-
-} // namespace
-
-namespace {
-
-// Room for n more bytes at the end of out: answers where to write them;
-// settle() then cuts out to what was written.
-char *tail(QByteArray &out, qsizetype n) {
-    const qsizetype at = out.size();
-    if (out.capacity() < at + n)
-        out.reserve(std::max(at + n, 2 * out.capacity()));
-    out.resize(at + n);
-    return out.data() + at;
-}
-
-void settle(QByteArray &out, const char *end) { out.resize(qsizetype(end - out.constData())); }
-
-// Well-formed UTF-8 text as a JSON string, cut to its first `units` UTF-16
-// units (none: whole) and never inside a character; the same text
-// appendJsonString writes. False, with nothing written, when the text is not
-// well-formed UTF-8.
-bool appendUtf8Cut(QByteArray &out, std::string_view s, qsizetype units) {
-    static const char hex[] = "0123456789abcdef";
-    const qsizetype start = out.size();
-    const auto *p = reinterpret_cast<const unsigned char *>(s.data());
-    const qsizetype n = qsizetype(s.size());
-    const bool cut = units > 0;
-    // Each byte and each unit kept writes at most 6 bytes (an escape).
-    char *w = tail(out, 6 * (cut ? std::min(n, units) : n) + 2);
-    *w++ = '"';
-    qsizetype i = 0;
-    while (i < n) {
-        const unsigned char b = p[i];
-        if (b < 0x80) {
-            if (cut && units-- == 0)
-                break;
-            ++i;
-            if (b >= 0x20 && b != '"' && b != '\\') {
-                *w++ = char(b);
-                continue;
-            }
-            *w++ = '\\';
-            switch (b) {
-            case '"': *w++ = '"'; break;
-            case '\\': *w++ = '\\'; break;
-            case '\n': *w++ = 'n'; break;
-            case '\r': *w++ = 'r'; break;
-            case '\t': *w++ = 't'; break;
-            case '\b': *w++ = 'b'; break;
-            case '\f': *w++ = 'f'; break;
-            default:
-                *w++ = 'u';
-                *w++ = '0';
-                *w++ = '0';
-                *w++ = hex[b >> 4];
-                *w++ = hex[b & 15];
-            }
-            continue;
-        }
-        const auto cont = [&](qsizetype k) { return i + k < n && (p[i + k] & 0xC0) == 0x80; };
-        qsizetype len = 0;
-        if (b >= 0xC2 && b <= 0xDF && cont(1))
-            len = 2;
-        else if (b >= 0xE0 && b <= 0xEF && cont(1) && cont(2) && !(b == 0xE0 && p[i + 1] < 0xA0) &&
-                 !(b == 0xED && p[i + 1] > 0x9F))
-            len = 3;
-        else if (b >= 0xF0 && b <= 0xF4 && cont(1) && cont(2) && cont(3) && !(b == 0xF0 && p[i + 1] < 0x90) &&
-                 !(b == 0xF4 && p[i + 1] > 0x8F))
-            len = 4;
-        if (len == 0) {
-            out.resize(start);
-            return false;
-        }
-        const qsizetype need = len == 4 ? 2 : 1; // UTF-16 units
-        if (cut) {
-            if (units < need)
-                break;
-            units -= need;
-        }
-        for (qsizetype k = 0; k < len; ++k)
-            *w++ = char(p[i + k]);
-        i += len;
-    }
-    *w++ = '"';
-    settle(out, w);
-    return true;
-}
-
-// A date text SQLite keeps, as parseWireDate takes it, written as the wire's
-// "YYYY-MM-DDTHH:MM:SS.mmm": the same digits, parsed or not.
-void appendStoredDate(QByteArray &out, std::string_view s) {
-    char *w = tail(out, 25);
-    *w++ = '"';
-    std::memcpy(w, s.data(), 10);
-    w[10] = 'T';
-    std::memcpy(w + 11, s.size() > 10 ? s.data() + 11 : "00:00:00", 8);
-    std::memcpy(w + 19, s.size() > 19 ? s.data() + 19 : ".000", 4);
-    w[23] = '"';
-    settle(out, w + 24);
-}
-
-// PostgreSQL's text of a timestamp, "YYYY-MM-DD HH:MM:SS" with up to six
-// decimals: the day and the milliseconds, when they are exact.
-bool parsePgTimestamp(std::string_view s, QDate &date, int &ms) {
-    if (s.size() < 19 || !parseWireDate(s.data(), 19, date, ms))
-        return false;
-    if (s.size() == 19)
-        return true;
-    if (s[19] != '.' || s.size() > 23)
-        return false; // finer than a millisecond: the driver's own rounding decides
-    int frac = 0, digits = 0;
-    for (std::size_t i = 20; i < s.size(); ++i, ++digits) {
-        if (s[i] < '0' || s[i] > '9')
-            return false;
-        frac = frac * 10 + (s[i] - '0');
-    }
-    if (digits == 0)
-        return false;
-    for (; digits < 3; ++digits)
-        frac *= 10;
-    ms += frac;
-    return true;
-}
-
-// Local time is the time read where the zone never changes its offset; elsewhere
-// a stored time may fall in a clock change, and the driver's conversion decides.
-bool fixedLocalZone() {
-    static const bool fixed = [] {
-        const QTimeZone zone = QTimeZone::systemTimeZone();
-        if (zone.hasDaylightTime())
-            return false;
-        const int offset = zone.offsetFromUtc(QDateTime::currentDateTimeUtc());
-        const QTimeZone utc = QTimeZone::utc();
-        const auto changes =
-            zone.transitions(QDateTime(QDate(1, 1, 1), QTime(0, 0), utc), QDateTime(QDate(9999, 12, 31), QTime(0, 0), utc));
-        return std::all_of(changes.begin(), changes.end(),
-                           [offset](const QTimeZone::OffsetData &t) { return t.offsetFromUtc == offset; });
-    }();
-    return fixed;
+    date = dt.date();
+    ms = dt.time().msecsSinceStartOfDay();
 }
 
 } // namespace
@@ -265,23 +113,27 @@ void PacketWriter::writeCell(const RowCursor &r, int column, const PacketField &
     using T = EngineCell::Type;
     const EngineCell c = r.cell(column);
     if (c.type == T::Null) {
-        m_text += "null";
+        put("null");
         return;
     }
     switch (f.kind) {
     case FieldKind::String:
-        if (c.type == T::Text && appendUtf8Cut(m_text, c.bytes, f.size))
-            return;
+        if (c.type == T::Text) {
+            if (const char *end = writeUtf8Cut(room(utf8CutRoom(c.bytes, f.size)), c.bytes, f.size)) {
+                written(end);
+                return;
+            }
+        }
         break;
     case FieldKind::Integer:
         if (c.type == T::Integer) {
-            appendJsonInt64(m_text, c.integer);
+            written(writeInt64(room(kNumberRoom), c.integer));
             return;
         }
         break;
     case FieldKind::Float:
         if (c.type == T::Real || c.type == T::Integer) {
-            appendJsonDouble(m_text, c.type == T::Real ? c.real : double(c.integer));
+            written(writeDouble(room(kNumberRoom), c.type == T::Real ? c.real : double(c.integer)));
             return;
         }
         break;
@@ -289,22 +141,22 @@ void PacketWriter::writeCell(const RowCursor &r, int column, const PacketField &
         QDate date;
         int ms = 0;
         if (c.type == T::Text && parseWireDate(c.bytes.data(), c.bytes.size(), date, ms)) {
-            appendStoredDate(m_text, c.bytes);
+            written(writeStoredDate(room(kDateRoom), c.bytes));
             return;
         }
         if (c.type == T::Timestamp && fixedLocalZone() && parsePgTimestamp(c.bytes, date, ms)) {
-            appendWireDate(m_text, date, ms);
+            written(writeWireDate(room(kDateRoom), date, ms));
             return;
         }
         break;
     }
     case FieldKind::Boolean:
         if (c.type == T::Text) {
-            m_text += c.bytes == "S" || c.bytes == "1" ? "true" : "false";
+            put(c.bytes == "S" || c.bytes == "1" ? "true" : "false");
             return;
         }
         if (c.type == T::Integer || c.type == T::Boolean) {
-            m_text += c.integer != 0 ? "true" : "false";
+            put(c.integer != 0 ? "true" : "false");
             return;
         }
         break;
@@ -315,7 +167,7 @@ void PacketWriter::writeCell(const RowCursor &r, int column, const PacketField &
 
 void PacketWriter::writeValue(const QVariant &v, const PacketField &f) {
     if (v.isNull()) {
-        m_text += "null";
+        put("null");
         return;
     }
     switch (f.kind) {
@@ -324,56 +176,55 @@ void PacketWriter::writeValue(const QVariant &v, const PacketField &f) {
         qsizetype n = s.size();
         if (f.size > 0 && n > f.size)
             n = s.at(f.size - 1).isHighSurrogate() ? f.size - 1 : f.size; // never half a character
-        appendJsonString(m_text, QStringView(s).left(n));
+        appendVia([&](QByteArray &t) { appendJsonString(t, QStringView(s).left(n)); });
         break;
     }
     case FieldKind::Integer:
-        appendJsonInt64(m_text, v.toLongLong());
+        written(writeInt64(room(kNumberRoom), v.toLongLong()));
         break;
     case FieldKind::Float:
-        appendJsonDouble(m_text, v.toDouble());
+        written(writeDouble(room(kNumberRoom), v.toDouble()));
         break;
-    case FieldKind::DateTime:
-        appendDate(m_text, v);
+    case FieldKind::DateTime: {
+        QDate date;
+        int ms = 0;
+        wireDateOf(v, date, ms);
+        written(writeWireDate(room(kDateRoom), date, ms));
         break;
+    }
     case FieldKind::Boolean: {
         bool b = v.toBool();
         if (v.typeId() == QMetaType::QString)
             b = v.toString() == QLatin1String("S") || v.toString() == QLatin1String("1");
-        m_text += b ? "true" : "false";
+        put(b ? "true" : "false");
         break;
     }
     }
 }
 
-void PacketWriter::addQueryRow(const QSqlQuery &q) {
+// One row: the columns taken from the query from cell(k, field), in turn,
+// the others null.
+template <typename Cell> void PacketWriter::addCells(Cell &&cell) {
     beginRow();
     int k = 0;
-    for (int i = 0; i < m_columns.size(); ++i) {
+    const Column *columns = m_columns.constData();
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
         if (i)
-            m_text += ',';
-        const Column &c = m_columns[i];
-        if (c.expr.isEmpty())
-            m_text += "null";
+            put(',');
+        if (columns[i].expr.isEmpty())
+            put("null");
         else
-            writeValue(q.value(k++), c.field);
+            cell(k++, columns[i].field);
     }
     endRow();
 }
 
+void PacketWriter::addQueryRow(const QSqlQuery &q) {
+    addCells([&](int k, const PacketField &f) { writeValue(q.value(k), f); });
+}
+
 void PacketWriter::addEngineRow(const RowCursor &r) {
-    beginRow();
-    int k = 0;
-    for (int i = 0; i < m_columns.size(); ++i) {
-        if (i)
-            m_text += ',';
-        const Column &c = m_columns[i];
-        if (c.expr.isEmpty())
-            m_text += "null";
-        else
-            writeCell(r, k++, c.field);
-    }
-    endRow();
+    addCells([&](int k, const PacketField &f) { writeCell(r, k, f); });
 }
 
 void PacketWriter::addRow(const QVariantList &values) {
@@ -383,13 +234,14 @@ void PacketWriter::addRow(const QVariantList &values) {
     beginRow();
     for (int i = 0; i < m_columns.size(); ++i) {
         if (i)
-            m_text += ',';
-        writeValue(values[i], m_columns[i].field);
+            put(',');
+        writeValue(values[i], std::as_const(m_columns)[i].field);
     }
     endRow();
 }
 
 RemoteResult PacketWriter::result() {
+    m_text.resize(m_used);
     m_text += "]}";
     return RemoteResult::fromRawJson(std::move(m_text));
 }

@@ -23,6 +23,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QVariant>
+#include <string_view>
 
 class QSqlQuery;
 
@@ -55,13 +56,30 @@ public:
     RemoteResult result(); // once: the writer is spent afterwards
 
 private:
+    // Room for n more bytes at the end of the text: where to write them;
+    // written() then counts up to the end of what was written there.
+    char *room(qsizetype n) {
+        if (m_capacity - m_used < n)
+            grow(n);
+        return m_base + m_used;
+    }
+    void written(const char *end) { m_used = qsizetype(end - m_base); }
+    void put(char c) { *room(1) = c, ++m_used; }
+    void put(std::string_view s);
+    void grow(qsizetype n);
+    // The text written so far as a QByteArray, for f to append to.
+    template <typename F> void appendVia(F &&f);
+    template <typename Cell> void addCells(Cell &&cell);
     void beginRow();
     void endRow();
     void writeValue(const QVariant &v, const PacketField &f);
     void writeCell(const RowCursor &r, int column, const PacketField &f);
 
     QList<Column> m_columns;
-    QByteArray m_text;
+    QByteArray m_text; // its first m_used bytes written, the rest room
+    char *m_base = nullptr;
+    qsizetype m_used = 0;
+    qsizetype m_capacity = 0;
     int m_rows = 0;
 };
 
