@@ -99,21 +99,11 @@ QList<Column> installmentColumns() {
     };
 }
 
-RemoteResult GetLanctoEst(CallContext &c) {
-    static const QList<Column> columns = headerColumns();
-    static const QString sql = entryHeaderSql();
-    return writeRows(c, columns, sql, {textValue(c.str(0)), textValue(c.str(1))});
-}
-
-RemoteResult GetItensEst(CallContext &c) {
-    static const QList<Column> columns = entryItemColumns();
-    static const QString sql = entryItemsSql();
-    return writeRows(c, columns, sql, {textValue(c.str(0)), textValue(c.str(1))});
-}
-
-RemoteResult GetContaPagar(CallContext &c) {
-    static const QList<Column> columns = installmentColumns();
-    static const QString sql = entryInstallmentsSql();
+// A read of the rows of one key (branch and number), its columns and text
+// built once.
+template <QList<Column> (*columnsOf)(), QString (*sqlOf)()> RemoteResult readByKey(CallContext &c) {
+    static const QList<Column> columns = columnsOf();
+    static const QString sql = sqlOf();
     return writeRows(c, columns, sql, {textValue(c.str(0)), textValue(c.str(1))});
 }
 
@@ -145,9 +135,10 @@ QString entryInstallmentsSql() {
 
 void registerEntryRead(Dispatcher &d) {
     const QList<ArgKind> twoStrings{ArgKind::String, ArgKind::String};
-    d.add(kEntrEstoque, QStringLiteral("GetLanctoEst"), twoStrings, GetLanctoEst);
-    d.add(kEntrEstoque, QStringLiteral("GetItensEst"), twoStrings, GetItensEst);
-    d.add(kEntrEstoque, QStringLiteral("GetContaPagar"), twoStrings, GetContaPagar);
+    d.add(kEntrEstoque, QStringLiteral("GetLanctoEst"), twoStrings, readByKey<headerColumns, entryHeaderSql>);
+    d.add(kEntrEstoque, QStringLiteral("GetItensEst"), twoStrings, readByKey<entryItemColumns, entryItemsSql>);
+    d.add(kEntrEstoque, QStringLiteral("GetContaPagar"), twoStrings,
+          readByKey<installmentColumns, entryInstallmentsSql>);
 }
 
 } // namespace est::appserver
