@@ -228,8 +228,9 @@ private:
     bool localTimestampParam(qsizetype i) const {
         if (std::size_t(i) >= m_timestampParams.size() || !m_timestampParams[std::size_t(i)])
             return false;
+        static const QByteArray systemZone = QTimeZone::systemTimeZoneId();
         const char *zone = PQparameterStatus(m_conn, "TimeZone");
-        return zone && QByteArray(zone) == QTimeZone::systemTimeZoneId();
+        return zone && !systemZone.isEmpty() && systemZone == zone;
     }
 
     static QByteArray localTimestampText(const QDateTime &dt) {
