@@ -130,7 +130,7 @@ long rssBytes() {
     return parts.size() > 1 ? parts[1].toLong() * sysconf(_SC_PAGESIZE) : 0;
 }
 
-// A figure that is no median of interleaved runs: the best of a few runs, or a size.
+// A figure that is not a median of interleaved runs: the best of a few runs, or a size.
 void printFigure(const char *name, double value, const char *unit, double baseline) {
     std::printf("BENCH %s %.3f %s baseline %.3f ratio %.3f\n", name, value, unit, baseline,
                 baseline > 0 ? value / baseline : 0.0);
