@@ -92,8 +92,8 @@ inline void report(const char *name, const char *unit, const Samples &measured, 
     const double b = baseline.median();
     const bool lower = better == Better::Lower;
     const char *best = lower ? "min" : "max";
-    std::printf("BENCH %s %.3f %s baseline %.3f ratio %.3f %s %.3f baseline_%s %.3f runs %zu vs %s\n", name, m, unit,
-                b, b > 0 ? m / b : 0.0, best, lower ? measured.min() : measured.max(), best,
+    std::printf("BENCH %s %.3f %s baseline %.3f ratio %.3f %s %.3f baseline_%s %.3f runs %zu vs %s\n", name,
+                m, unit, b, b > 0 ? m / b : 0.0, best, lower ? measured.min() : measured.max(), best,
                 lower ? baseline.min() : baseline.max(), measured.values.size(), baselineName);
     std::fflush(stdout);
 }

@@ -128,7 +128,7 @@ void benchEntryList(bool profileOnly) {
     // The answer's packet text, for the floor's transfer and parse.
     const QByteArray text = CheckResultServText(net.call(QStringLiteral("GetRomaEntrada"), listArgs()), true, 0);
     est::bench::RawSqliteRead raw(data.settings().database, kListSql, "0001", "2000-01-01T00:00:00.000",
-                             "2100-01-02T00:00:00.000");
+                                  "2100-01-02T00:00:00.000");
     std::fprintf(stderr, "est-bench-appserver: list plan: %s\n", qPrintable(raw.plan()));
     est::bench::LoopbackTransfer wire(std::size_t(text.size()) + 64);
 #ifdef EST_HAVE_SIMDJSON
@@ -155,7 +155,8 @@ void benchEntryList(bool profileOnly) {
         readMs.add(::bench::msOf([&] { read = raw.read(sink); }));
         wireMs.add(::bench::msOf([&] { wire.transfer(); }));
 #ifdef EST_HAVE_SIMDJSON
-        parseMs.add(::bench::msOf([&] { parsed = est::bench::parseTypedColumns(parser, padded, size_t(spec.entries)).rows; }));
+        parseMs.add(::bench::msOf(
+            [&] { parsed = est::bench::parseTypedColumns(parser, padded, size_t(spec.entries)).rows; }));
 #endif
     };
     oneAnswer();
@@ -237,9 +238,10 @@ void benchMillionEntries() {
     // The demo data adds a few entries of its own to both.
     if (million < spec.entries || million > spec.entries + 1000 || hundredK < 95000 || hundredK > 105000)
         throw Error(QStringLiteral("listas de %1 e %2 entradas").arg(million).arg(hundredK));
-    ::bench::report("list_1m_sqlite", "ms", c,
-                    qPrintable(QStringLiteral("the %1 entries of 6 of the 60 days, same server and pages; target <= 12")
-                                   .arg(hundredK)));
+    ::bench::report(
+        "list_1m_sqlite", "ms", c,
+        qPrintable(QStringLiteral("the %1 entries of 6 of the 60 days, same server and pages; target <= 12")
+                       .arg(hundredK)));
     // The mapped database file counts in VmHWM once for each connection that
     // maps it (the same pages of the system's cache); what the server itself
     // allocates is its anonymous memory.

@@ -113,12 +113,13 @@ void benchConcurrency(const QString &engine) {
             };
         });
     };
-    const std::vector<::bench::Samples> s =
-        ::bench::interleave(7, {viaServer("GetLanctoEst", false), direct, viaServer("Verif_Liberacao", true)});
+    const std::vector<::bench::Samples> s = ::bench::interleave(
+        7, {viaServer("GetLanctoEst", false), direct, viaServer("Verif_Liberacao", true)});
     const QString name = QStringLiteral("appserver_getlanctoest_%1_clients_%2").arg(kClients).arg(engine);
-    ::bench::report(qPrintable(name), "calls/s", s[0], s[1], "direct_reads_per_thread", ::bench::Better::Higher);
-    ::bench::report(qPrintable(name + QStringLiteral("_wire")), "calls/s", s[0], s[2], "empty_method_same_wire",
+    ::bench::report(qPrintable(name), "calls/s", s[0], s[1], "direct_reads_per_thread",
                     ::bench::Better::Higher);
+    ::bench::report(qPrintable(name + QStringLiteral("_wire")), "calls/s", s[0], s[2],
+                    "empty_method_same_wire", ::bench::Better::Higher);
 }
 
 } // namespace

@@ -90,7 +90,8 @@ void benchPageChange(const QString &engine) {
     if (itens.recordCount() != spec.itemsPerEntry || rawItems != spec.itemsPerEntry || header.recordCount() != 1 ||
         contas.recordCount() != spec.installmentsPerEntry)
         throw Error(QStringLiteral("%1 itens carregados, %2 lidos").arg(itens.recordCount()).arg(rawItems));
-    ::bench::report(qPrintable(QStringLiteral("appserver_page_change_1000_items_%1").arg(engine)), "ms", s[0], s[1],
+    const QString name = QStringLiteral("appserver_page_change_1000_items_%1").arg(engine);
+    ::bench::report(qPrintable(name), "ms", s[0], s[1],
                     engine == QLatin1String("postgresql") ? "libpq_3_reads+empty_round_trip"
                                                           : "sqlite3_3_reads+empty_round_trip");
 }

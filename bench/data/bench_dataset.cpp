@@ -180,7 +180,10 @@ int main(int argc, char **argv) {
                     ds.setData(text);
                 });
             },
-            [&] { return bench::msOf([&] { parsed = est::bench::parseTypedColumns(parser, padded, rowCount).rows; }); });
+            [&] {
+                return bench::msOf(
+                    [&] { parsed = est::bench::parseTypedColumns(parser, padded, rowCount).rows; });
+            });
         if (ds.recordCount() != rowCount || parsed != size_t(rowCount)) {
             std::fprintf(stderr, "loaded %d rows, simdjson %zu, expected %d\n", ds.recordCount(), parsed, rowCount);
             return 1;
