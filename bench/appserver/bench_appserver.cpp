@@ -216,30 +216,31 @@ void benchMillionEntries() {
     const double idleAnon = est::bench::procStatusMiB(server.pid(), "RssAnon");
     double anonPeak = idleAnon;
     int million = 0, hundredK = 0;
-    const ::bench::Comparison c = ::bench::interleave(
-        5,
-        [&] {
-            return ::bench::msOf([&] {
-                ds.close();
-                est11000::LoadRomaEntrada(net, all, ds, [&](qint64, qint64) {
-                    anonPeak = std::max(anonPeak, est::bench::procStatusMiB(server.pid(), "RssAnon"));
+    // Always the million first: VmHWM below counts the mapped file once per
+    // server connection that read it, and alternating the loads raises it.
+    const std::vector<::bench::Samples> s = ::bench::interleave(
+        5, {[&] {
+                return ::bench::msOf([&] {
+                    ds.close();
+                    est11000::LoadRomaEntrada(net, all, ds, [&](qint64, qint64) {
+                        anonPeak = std::max(anonPeak, est::bench::procStatusMiB(server.pid(), "RssAnon"));
+                    });
+                    million = ds.recordCount();
                 });
-                million = ds.recordCount();
-            });
-        },
-        [&] {
-            return ::bench::msOf([&] {
-                ds.close();
-                est11000::LoadRomaEntrada(net, tenth, ds);
-                hundredK = ds.recordCount();
-            });
-        });
+            },
+            [&] {
+                return ::bench::msOf([&] {
+                    ds.close();
+                    est11000::LoadRomaEntrada(net, tenth, ds);
+                    hundredK = ds.recordCount();
+                });
+            }});
     const double peak = est::bench::procStatusMiB(server.pid(), "VmHWM");
     // The demo data adds a few entries of its own to both.
     if (million < spec.entries || million > spec.entries + 1000 || hundredK < 95000 || hundredK > 105000)
         throw Error(QStringLiteral("listas de %1 e %2 entradas").arg(million).arg(hundredK));
     ::bench::report(
-        "list_1m_sqlite", "ms", c,
+        "list_1m_sqlite", "ms", s[0], s[1],
         qPrintable(QStringLiteral("the %1 entries of 6 of the 60 days, same server and pages; target <= 12")
                        .arg(hundredK)));
     // The mapped database file counts in VmHWM once for each connection that
