@@ -182,10 +182,9 @@ struct StoreSink {
         case FieldKind::DateTime: {
             if (k != JsonReader::Kind::String)
                 r.fail("date expected");
-            scratch.clear();
-            r.readString(scratch);
+            const std::string_view s = r.readStringView(scratch);
             qint64 packed = 0;
-            if (!parseWirePacked(scratch.data(), scratch.size(), packed))
+            if (!parseWirePacked(s.data(), s.size(), packed))
                 r.fail("bad date");
             builder->setInt64(slot, packed);
             break;
