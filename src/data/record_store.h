@@ -123,6 +123,7 @@ public:
 private:
     void markSet(int i) { m_fixed[size_t(4 + (i >> 3))] &= char(~(1u << (i & 7))); }
     const RecordLayout &m_layout;
+    std::vector<char> m_empty; // the fixed part of a record of nulls
     std::vector<char> m_fixed;
     std::vector<std::uint32_t> m_strStart, m_strLen;
     std::string m_scratch;
