@@ -95,7 +95,8 @@ QDateTime unpackDateTime(qint64 packed) {
 char *Arena::allocate(std::size_t n) {
     if (n > m_left) {
         const std::size_t size = std::max(n, blockSize);
-        m_blocks.push_back(std::make_unique<char[]>(size));
+        // Not zeroed: a record writes every byte of its size.
+        m_blocks.push_back(std::unique_ptr<char[]>(new char[size]));
         m_cur = m_blocks.back().get();
         m_left = size;
         m_reserved += size;
@@ -135,31 +136,10 @@ void RecordBuilder::setNull(int i) {
         m_strLen[size_t(s.offset)] = 0;
 }
 
-void RecordBuilder::setInt64(int i, qint64 v) {
-    std::memcpy(&m_fixed[size_t(m_layout.slot(i).offset)], &v, 8);
-    markSet(i);
-}
-
-void RecordBuilder::setDouble(int i, double v) {
-    std::memcpy(&m_fixed[size_t(m_layout.slot(i).offset)], &v, 8);
-    markSet(i);
-}
-
-void RecordBuilder::setBool(int i, bool v) {
-    m_fixed[size_t(m_layout.slot(i).offset)] = v ? 1 : 0;
-    markSet(i);
-}
-
 void RecordBuilder::setString(int i, const char *utf8, std::size_t n) {
     beginString(i);
     m_scratch.append(utf8, n);
     endString(i);
-}
-
-void RecordBuilder::endString(int i) {
-    const auto n = size_t(m_layout.slot(i).offset);
-    m_strLen[n] = std::uint32_t(m_scratch.size()) - m_strStart[n];
-    markSet(i);
 }
 
 void RecordBuilder::setValue(int i, const QVariant &v) {
