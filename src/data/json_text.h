@@ -21,7 +21,7 @@ public:
     explicit JsonReader(const QByteArray &text)
         : JsonReader(text.constData(), text.constData() + text.size()) {}
 
-    Kind peek() {                      // kind of the next value, after blanks
+    Kind peek() { // kind of the next value, after blanks
         ws();
         if (m_p < m_end) {
             switch (*m_p) {

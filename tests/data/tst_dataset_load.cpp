@@ -168,10 +168,12 @@ void TestDatasetLoad::textFormsReadTheSameValues_data() {
     const QString plain = QStringLiteral("Nome");
     QTest::newRow("plain") << QByteArray(R"("Nome")") << QByteArray(R"("2026-01-05T10:30:00.000")")
                            << QByteArray("2.5") << QByteArray(R"("0005")") << plain << 2.5;
-    QTest::newRow("date with an escape") << QByteArray(R"("Nome")") << QByteArray(R"("\u0032026-01-05T10:30:00.000")")
-                                         << QByteArray("2.5") << QByteArray(R"("0005")") << plain << 2.5;
-    QTest::newRow("date with a blank, no ms") << QByteArray(R"("Nome")") << QByteArray(R"("2026-01-05 10:30:00")")
-                                              << QByteArray("2.5") << QByteArray(R"("0005")") << plain << 2.5;
+    QTest::newRow("date with an escape")
+        << QByteArray(R"("Nome")") << QByteArray(R"("\u0032026-01-05T10:30:00.000")") << QByteArray("2.5")
+        << QByteArray(R"("0005")") << plain << 2.5;
+    QTest::newRow("date with a blank, no ms")
+        << QByteArray(R"("Nome")") << QByteArray(R"("2026-01-05 10:30:00")") << QByteArray("2.5")
+        << QByteArray(R"("0005")") << plain << 2.5;
     QTest::newRow("exponent") << QByteArray(R"("Nome")") << QByteArray(R"("2026-01-05T10:30:00.000")")
                               << QByteArray("25E-1") << QByteArray(R"("0005")") << plain << 2.5;
     QTest::newRow("more digits than a double keeps")
@@ -182,9 +184,9 @@ void TestDatasetLoad::textFormsReadTheSameValues_data() {
     QTest::newRow("escapes and accents")
         << QByteArray(R"("A\u00e7\u00e3o \"x\"")") << QByteArray(R"("2026-01-05T10:30:00.000")")
         << QByteArray("2.5") << QByteArray(R"("0005")") << QStringLiteral("Ação \"x\"") << 2.5;
-    QTest::newRow("empty name, escaped code") << QByteArray(R"("")") << QByteArray(R"("2026-01-05T10:30:00.000")")
-                                              << QByteArray("2.5") << QByteArray(R"("\u0030005")") << QString("")
-                                              << 2.5;
+    QTest::newRow("empty name, escaped code")
+        << QByteArray(R"("")") << QByteArray(R"("2026-01-05T10:30:00.000")") << QByteArray("2.5")
+        << QByteArray(R"("\u0030005")") << QString("") << 2.5;
 }
 
 void TestDatasetLoad::textFormsReadTheSameValues() {
