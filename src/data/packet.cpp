@@ -119,7 +119,8 @@ struct WireDate {
     int year, month, day, msOfDay;
 };
 
-bool readWireDate(const char *s, std::size_t n, WireDate &w) {
+// Inline in both callers: the packed form is read for every date of a load.
+[[gnu::always_inline]] inline bool readWireDate(const char *s, std::size_t n, WireDate &w) {
     if (n != 10 && n != 19 && n != 23)
         return false;
     const int y = digitsAt<4>(s), mo = digitsAt<2>(s + 5), d = digitsAt<2>(s + 8);
