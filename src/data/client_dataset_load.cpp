@@ -236,7 +236,12 @@ void ClientDataSet::appendData(const QByteArray &jsonText) {
                 throw Error(msg::packetKindMismatch(m_name, f.isEmpty() ? QString() : f.first().name));
             return false;
         },
-        [&held](const QList<PacketField> *) { return std::move(held); });
+        [this, &held](const QList<PacketField> *) {
+            // A second list of fields in the text: the store is already taken.
+            if (!held)
+                throw Error(msg::packetFieldsTwice(m_name));
+            return std::move(held);
+        });
     try {
         readPacketText(jsonText, sink);
         if (!sink.store) // a packet without fields

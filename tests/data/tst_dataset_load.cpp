@@ -280,6 +280,17 @@ void TestDatasetLoad::appendThatDoesNotFitKeepsTheRowsHeld() {
     QCOMPARE(ds.recordCount(), 3);
     ds.last();
     QCOMPARE(ds.fieldByName(QStringLiteral("CDITEM")).asString(), QStringLiteral("0003"));
+    // The list of fields twice, after rows: refused, not read into a store already taken.
+    const QByteArray page = est::packetToJsonText(fixture::itemPacket(2));
+    const qsizetype fieldsEnd = page.indexOf(",\"rows\"");
+    const QByteArray twice = page.chopped(1) + ',' + page.mid(1, fieldsEnd - 1) + '}';
+    try {
+        ds.appendData(twice);
+        QFAIL("fields twice accepted");
+    } catch (const est::Error &e) {
+        QCOMPARE(e.message(), QStringLiteral("cdsItens: O pacote de dados traz a lista de campos mais de uma vez"));
+    }
+    QCOMPARE(ds.recordCount(), 3);
 
     ClientDataSet adopted(QStringLiteral("cdsLivre"));
     adopted.setData(est::packetToJsonText(fixture::itemPacket(2)));
