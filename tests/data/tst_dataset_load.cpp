@@ -288,7 +288,8 @@ void TestDatasetLoad::appendThatDoesNotFitKeepsTheRowsHeld() {
         ds.appendData(twice);
         QFAIL("fields twice accepted");
     } catch (const est::Error &e) {
-        QCOMPARE(e.message(), QStringLiteral("cdsItens: O pacote de dados traz a lista de campos mais de uma vez"));
+        QCOMPARE(e.message(),
+                 QStringLiteral("cdsItens: O pacote de dados traz a lista de campos mais de uma vez"));
     }
     QCOMPARE(ds.recordCount(), 3);
 
