@@ -1,12 +1,12 @@
 // Prints:
-//   BENCH list_100k_sqlite <ms> ms baseline <ms> ratio <r> (...)
-//   BENCH list_100k_sqlite_pages <ms> ms baseline <ms> ratio <r> (...)
+//   BENCH list_100k_sqlite <ms> ms baseline <ms> ratio <r> ... vs <floor>
+//   BENCH list_100k_sqlite_pages <ms> ms baseline <ms> ratio <r> ... vs <floor>
 //     100,000 entries loaded into the entry-list dataset, in one answer of
 //     GetRomaEntrada and in the screen's pages, against the floor: the raw
 //     sqlite3 read of the same rows with the server's settings, plus the
 //     loopback transfer of the answer's bytes, plus simdjson parsing it into
 //     typed columns. Interleaved; medians, the minimums beside them.
-//   BENCH list_1m_sqlite <ms> ms baseline <ms> ratio <r> (...)
+//   BENCH list_1m_sqlite <ms> ms baseline <ms> ratio <r> ... vs <the 100,000>
 //   BENCH list_1m_server_anon_memory / list_1m_server_vmhwm <MiB> MiB ...
 //     1,000,000 entries in the screen's pages against the 100,000 of six of
 //     their days, and the server's memory meanwhile.
@@ -24,9 +24,9 @@
 #include "net/check_result.h"
 #include "net/net_connection.h"
 #include "server/list_pages.h"
+#include "../bench_report.h"
 #include "bench_server.h"
 #include "list_floor.h"
-#include "timing.h"
 #include "typed_columns.h"
 
 #include <QCoreApplication>
@@ -127,10 +127,10 @@ void benchEntryList(bool profileOnly) {
     }
     // The answer's packet text, for the floor's transfer and parse.
     const QByteArray text = CheckResultServText(net.call(QStringLiteral("GetRomaEntrada"), listArgs()), true, 0);
-    bench::RawSqliteRead raw(data.settings().database, kListSql, "0001", "2000-01-01T00:00:00.000",
-                             "2100-01-02T00:00:00.000");
+    est::bench::RawSqliteRead raw(data.settings().database, kListSql, "0001", "2000-01-01T00:00:00.000",
+                                  "2100-01-02T00:00:00.000");
     std::fprintf(stderr, "est-bench-appserver: list plan: %s\n", qPrintable(raw.plan()));
-    bench::LoopbackTransfer wire(std::size_t(text.size()) + 64);
+    est::bench::LoopbackTransfer wire(std::size_t(text.size()) + 64);
 #ifdef EST_HAVE_SIMDJSON
     const simdjson::padded_string padded(text.constData(), size_t(text.size()));
     simdjson::ondemand::parser parser;
@@ -141,7 +141,7 @@ void benchEntryList(bool profileOnly) {
     ClientDataSet ds(QStringLiteral("cdsRomaEntrada"));
     ds.addFields(est11000::romaEntradaFields());
     const auto request = screenRequest(QDate(2000, 1, 1), QDate(2100, 1, 1));
-    bench::Sample measured, pages, floor, readMs, wireMs, parseMs;
+    ::bench::Samples measured, pages, floor, readMs, wireMs, parseMs;
     const auto oneAnswer = [&] {
         ds.close();
         loaded = loadList(net, ds);
@@ -152,22 +152,23 @@ void benchEntryList(bool profileOnly) {
         paged = ds.recordCount();
     };
     const auto floorParts = [&] {
-        readMs.add(bench::msOf([&] { read = raw.read(sink); }));
-        wireMs.add(bench::msOf([&] { wire.transfer(); }));
+        readMs.add(::bench::msOf([&] { read = raw.read(sink); }));
+        wireMs.add(::bench::msOf([&] { wire.transfer(); }));
 #ifdef EST_HAVE_SIMDJSON
-        parseMs.add(bench::msOf([&] { parsed = bench::parseTypedColumns(parser, padded, size_t(spec.entries)).rows; }));
+        parseMs.add(::bench::msOf(
+            [&] { parsed = est::bench::parseTypedColumns(parser, padded, size_t(spec.entries)).rows; }));
 #endif
     };
     oneAnswer();
     screenPages();
     floorParts();
-    readMs = wireMs = parseMs = bench::Sample();
+    readMs = wireMs = parseMs = ::bench::Samples();
     // Interleaved: one answer, the floor, the screen's pages, the floor again.
     for (int i = 0; i < 7; ++i) {
-        measured.add(bench::msOf(oneAnswer));
-        floor.add(bench::msOf(floorParts));
-        pages.add(bench::msOf(screenPages));
-        floor.add(bench::msOf(floorParts));
+        measured.add(::bench::msOf(oneAnswer));
+        floor.add(::bench::msOf(floorParts));
+        pages.add(::bench::msOf(screenPages));
+        floor.add(::bench::msOf(floorParts));
     }
     std::fprintf(stderr, "est-bench-appserver: list floor medians: read %.1f ms, loopback %.1f ms (%lld bytes), parse %.1f ms\n",
                  readMs.median(), wireMs.median(), qint64(text.size()), parseMs.median());
@@ -179,13 +180,13 @@ void benchEntryList(bool profileOnly) {
 #ifdef EST_HAVE_SIMDJSON
     if (parsed != size_t(loaded))
         throw Error(QStringLiteral("simdjson leu %1 linhas").arg(parsed));
-    bench::printBench("list_100k_sqlite", measured, floor, "ms",
-                      "one answer; floor: sqlite3 mmap + loopback + simdjson");
-    bench::printBench("list_100k_sqlite_pages", pages, floor, "ms",
-                      "the screen's pages of 10,000; floor: sqlite3 mmap + loopback + simdjson");
+    ::bench::report("list_100k_sqlite", "ms", measured, floor,
+                    "one answer; floor: sqlite3 mmap + loopback + simdjson");
+    ::bench::report("list_100k_sqlite_pages", "ms", pages, floor,
+                    "the screen's pages of 10,000; floor: sqlite3 mmap + loopback + simdjson");
 #else
-    bench::printBench("list_100k_sqlite", measured, floor, "ms",
-                      "floor without the parse: simdjson not found; sqlite3 mmap + loopback");
+    ::bench::report("list_100k_sqlite", "ms", measured, floor,
+                    "floor without the parse: simdjson not found; sqlite3 mmap + loopback");
 #endif
 }
 
@@ -211,34 +212,37 @@ void benchMillionEntries() {
     ClientDataSet ds(QStringLiteral("cdsRomaEntrada"));
     ds.addFields(est11000::romaEntradaFields());
     est11000::LoadRomaEntrada(net, screenRequest(QDate(1990, 1, 1), QDate(1990, 1, 2)), ds); // warm, empty
-    const double idle = bench::procStatusMiB(server.pid(), "VmRSS");
-    const double idleAnon = bench::procStatusMiB(server.pid(), "RssAnon");
+    const double idle = est::bench::procStatusMiB(server.pid(), "VmRSS");
+    const double idleAnon = est::bench::procStatusMiB(server.pid(), "RssAnon");
     double anonPeak = idleAnon;
     int million = 0, hundredK = 0;
-    bench::Sample big, small;
-    bench::interleave(
-        5,
-        [&] {
-            ds.close();
-            est11000::LoadRomaEntrada(net, all, ds, [&](qint64, qint64) {
-                anonPeak = std::max(anonPeak, bench::procStatusMiB(server.pid(), "RssAnon"));
-            });
-            million = ds.recordCount();
-        },
-        [&] {
-            ds.close();
-            est11000::LoadRomaEntrada(net, tenth, ds);
-            hundredK = ds.recordCount();
-        },
-        big, small);
-    const double peak = bench::procStatusMiB(server.pid(), "VmHWM");
+    // Always the million first: VmHWM below counts the mapped file once per
+    // server connection that read it, and alternating the loads raises it.
+    const std::vector<::bench::Samples> s = ::bench::interleave(
+        5, {[&] {
+                return ::bench::msOf([&] {
+                    ds.close();
+                    est11000::LoadRomaEntrada(net, all, ds, [&](qint64, qint64) {
+                        anonPeak = std::max(anonPeak, est::bench::procStatusMiB(server.pid(), "RssAnon"));
+                    });
+                    million = ds.recordCount();
+                });
+            },
+            [&] {
+                return ::bench::msOf([&] {
+                    ds.close();
+                    est11000::LoadRomaEntrada(net, tenth, ds);
+                    hundredK = ds.recordCount();
+                });
+            }});
+    const double peak = est::bench::procStatusMiB(server.pid(), "VmHWM");
     // The demo data adds a few entries of its own to both.
     if (million < spec.entries || million > spec.entries + 1000 || hundredK < 95000 || hundredK > 105000)
         throw Error(QStringLiteral("listas de %1 e %2 entradas").arg(million).arg(hundredK));
-    bench::printBench("list_1m_sqlite", big, small, "ms",
-                      QStringLiteral("baseline: the %1 entries of 6 of the 60 days, same server and pages; target <= 12")
-                          .arg(hundredK)
-                          .toStdString());
+    ::bench::report(
+        "list_1m_sqlite", "ms", s[0], s[1],
+        qPrintable(QStringLiteral("the %1 entries of 6 of the 60 days, same server and pages; target <= 12")
+                       .arg(hundredK)));
     // The mapped database file counts in VmHWM once for each connection that
     // maps it (the same pages of the system's cache); what the server itself
     // allocates is its anonymous memory.

@@ -10,12 +10,14 @@
 // Each window lasts one second; the three are interleaved, seven times.
 #include "appserver/entry_columns.h"
 #include "net/net_connection.h"
+#include "../bench_report.h"
 #include "bench_runs.h"
 #include "bench_server.h"
 #include "raw_reads.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QThread>
 
@@ -111,23 +113,18 @@ void benchConcurrency(const QString &engine) {
             };
         });
     };
-    const std::vector<Samples> s = interleave(7, {viaServer("GetLanctoEst", false), direct, viaServer("Verif_Liberacao", true)});
+    const std::vector<::bench::Samples> s = ::bench::interleave(
+        7, {viaServer("GetLanctoEst", false), direct, viaServer("Verif_Liberacao", true)});
     const QString name = QStringLiteral("appserver_getlanctoest_%1_clients_%2").arg(kClients).arg(engine);
-    print(name, s[0], "calls/s", s[1], QStringLiteral("direct_reads_per_thread"), false);
-    print(name + QStringLiteral("_wire"), s[0], "calls/s", s[2], QStringLiteral("empty_method_same_wire"), false);
+    ::bench::report(qPrintable(name), "calls/s", s[0], s[1], "direct_reads_per_thread",
+                    ::bench::Better::Higher);
+    ::bench::report(qPrintable(name + QStringLiteral("_wire")), "calls/s", s[0], s[2],
+                    "empty_method_same_wire", ::bench::Better::Higher);
 }
 
 } // namespace
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
-    try {
-        for (const QString &engine : scratchEngines())
-            if (engine != QLatin1String("firebird"))
-                benchConcurrency(engine);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "est-bench-concurrency: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return runOnRawEngines("est-bench-concurrency", benchConcurrency);
 }

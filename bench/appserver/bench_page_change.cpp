@@ -10,6 +10,7 @@
 #include "entry_fields.h"
 #include "net/check_result.h"
 #include "net/net_connection.h"
+#include "../bench_report.h"
 #include "bench_runs.h"
 #include "bench_server.h"
 #include "raw_reads.h"
@@ -69,16 +70,16 @@ void benchPageChange(const QString &engine) {
     const QList<QByteArray> entryKey{branch.toUtf8(), entry.toUtf8()}, documentKey{branch.toUtf8(), document.toUtf8()};
     int rawItems = 0;
 
-    const std::vector<Samples> s = interleave(
+    const std::vector<::bench::Samples> s = ::bench::interleave(
         15, {[&] {
-                 return msOf([&] {
+                 return ::bench::msOf([&] {
                      load(header, "GetLanctoEst", entry);
                      load(itens, "GetItensEst", entry);
                      load(contas, "GetContaPagar", document);
                  });
              },
              [&] {
-                 return msOf([&] {
+                 return ::bench::msOf([&] {
                      raw->read(headerSql, entryKey);
                      rawItems = raw->read(itemsSql, entryKey);
                      raw->read(installmentsSql, documentKey);
@@ -89,22 +90,15 @@ void benchPageChange(const QString &engine) {
     if (itens.recordCount() != spec.itemsPerEntry || rawItems != spec.itemsPerEntry || header.recordCount() != 1 ||
         contas.recordCount() != spec.installmentsPerEntry)
         throw Error(QStringLiteral("%1 itens carregados, %2 lidos").arg(itens.recordCount()).arg(rawItems));
-    print(QStringLiteral("appserver_page_change_1000_items_%1").arg(engine), s[0], "ms", s[1],
-          engine == QLatin1String("postgresql") ? QStringLiteral("libpq_3_reads+empty_round_trip")
-                                                : QStringLiteral("sqlite3_3_reads+empty_round_trip"));
+    const QString name = QStringLiteral("appserver_page_change_1000_items_%1").arg(engine);
+    ::bench::report(qPrintable(name), "ms", s[0], s[1],
+                    engine == QLatin1String("postgresql") ? "libpq_3_reads+empty_round_trip"
+                                                          : "sqlite3_3_reads+empty_round_trip");
 }
 
 } // namespace
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
-    try {
-        for (const QString &engine : scratchEngines())
-            if (engine != QLatin1String("firebird"))
-                benchPageChange(engine);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "est-bench-page-change: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return runOnRawEngines("est-bench-page-change", benchPageChange);
 }

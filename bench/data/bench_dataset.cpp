@@ -4,9 +4,10 @@
 // against the straightforward way (QJsonDocument, then rows of QVariant in a
 // std::vector).
 //
-// Prints: BENCH <name> <value> <unit> baseline <value> ratio <value>
+// Prints: BENCH <name> <value> <unit> baseline <value> ratio <value>, the load
+// followed by the fields of bench/bench_report.h.
 #include "data/client_dataset.h"
-#include "timing.h"
+#include "../bench_report.h"
 #include "typed_columns.h"
 
 #include <QCoreApplication>
@@ -129,7 +130,8 @@ long rssBytes() {
     return parts.size() > 1 ? parts[1].toLong() * sysconf(_SC_PAGESIZE) : 0;
 }
 
-void bench(const char *name, double value, const char *unit, double baseline) {
+// A figure that is not a median of interleaved runs: the best of a few runs, or a size.
+void printFigure(const char *name, double value, const char *unit, double baseline) {
     std::printf("BENCH %s %.3f %s baseline %.3f ratio %.3f\n", name, value, unit, baseline,
                 baseline > 0 ? value / baseline : 0.0);
     std::fflush(stdout);
@@ -170,19 +172,23 @@ int main(int argc, char **argv) {
         const simdjson::padded_string padded(text.constData(), size_t(text.size()));
         simdjson::ondemand::parser parser;
         std::size_t parsed = 0;
-        est::bench::Sample load, fast;
-        est::bench::interleave(
+        const bench::Comparison load = bench::interleave(
             7,
             [&] {
-                ds.close();
-                ds.setData(text);
+                return bench::msOf([&] {
+                    ds.close();
+                    ds.setData(text);
+                });
             },
-            [&] { parsed = est::bench::parseTypedColumns(parser, padded, rowCount).rows; }, load, fast);
+            [&] {
+                return bench::msOf(
+                    [&] { parsed = est::bench::parseTypedColumns(parser, padded, rowCount).rows; });
+            });
         if (ds.recordCount() != rowCount || parsed != size_t(rowCount)) {
             std::fprintf(stderr, "loaded %d rows, simdjson %zu, expected %d\n", ds.recordCount(), parsed, rowCount);
             return 1;
         }
-        est::bench::printBench("dataset_load_100k", load, fast, "ms", "baseline: simdjson into typed columns");
+        bench::report("dataset_load_100k", "ms", load, "simdjson into typed columns");
     }
 #else
     std::fprintf(stderr, "est-bench-dataset: dataset_load_100k skipped: simdjson not found\n");
@@ -211,7 +217,7 @@ int main(int argc, char **argv) {
                 for (int f = 0; f < fields; ++f)
                     sink += ds.field(f).asString().size();
         });
-    bench("dataset_scroll_100k", scrollMs, "ms", plainScrollMs);
+    printFigure("dataset_scroll_100k", scrollMs, "ms", plainScrollMs);
 
     // (d): the last row by its description, in another letter case; by a
     // plain key (NRLANCESTQ's row number in the text) and by one with accents,
@@ -238,7 +244,7 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "located row %d, expected %d\n", ds.recNo(), rowCount - 1);
             std::exit(1);
         }
-        bench(name, ms, "ms", plainMs);
+        printFigure(name, ms, "ms", plainMs);
     };
     est::Field &dsLancEstq = ds.fieldByName(QStringLiteral("DSLANCESTQ"));
     locateLast("dataset_locate_last_100k", QStringLiteral("DSLANCESTQ"), descColumn,
@@ -254,7 +260,7 @@ int main(int argc, char **argv) {
 
     // (e): memory of the loaded rows against the JSON text. Counted by the
     // store, and as the growth of the resident set when a fresh dataset loads.
-    bench("dataset_memory_store", double(ds.storeBytes()) / 1048576.0, "MiB", textBytes / 1048576.0);
+    printFigure("dataset_memory_store", double(ds.storeBytes()) / 1048576.0, "MiB", textBytes / 1048576.0);
     plain = PlainRows();
     ds.close();
     malloc_trim(0);
@@ -264,6 +270,6 @@ int main(int argc, char **argv) {
     fresh.setData(text);
     malloc_trim(0);
     const long after = rssBytes();
-    bench("dataset_memory_rss", double(after - before) / 1048576.0, "MiB", textBytes / 1048576.0);
+    printFigure("dataset_memory_rss", double(after - before) / 1048576.0, "MiB", textBytes / 1048576.0);
     return sink < 0 ? 2 : 0; // keeps the reads from being optimised away
 }

@@ -182,10 +182,9 @@ struct StoreSink {
         case FieldKind::DateTime: {
             if (k != JsonReader::Kind::String)
                 r.fail("date expected");
-            scratch.clear();
-            r.readString(scratch);
+            const std::string_view s = r.readStringView(scratch);
             qint64 packed = 0;
-            if (!parseWirePacked(scratch.data(), scratch.size(), packed))
+            if (!parseWirePacked(s.data(), s.size(), packed))
                 r.fail("bad date");
             builder->setInt64(slot, packed);
             break;
@@ -237,7 +236,12 @@ void ClientDataSet::appendData(const QByteArray &jsonText) {
                 throw Error(msg::packetKindMismatch(m_name, f.isEmpty() ? QString() : f.first().name));
             return false;
         },
-        [&held](const QList<PacketField> *) { return std::move(held); });
+        [this, &held](const QList<PacketField> *) {
+            // A second list of fields in the text: the store is already taken.
+            if (!held)
+                throw Error(msg::packetFieldsTwice(m_name));
+            return std::move(held);
+        });
     try {
         readPacketText(jsonText, sink);
         if (!sink.store) // a packet without fields

@@ -16,51 +16,10 @@ void JsonReader::fail(const char *what) const {
         QStringLiteral("JSON inválido na posição %1: %2").arg(position()).arg(QString::fromLatin1(what)));
 }
 
-JsonReader::Kind JsonReader::peek() {
-    ws();
-    if (m_p >= m_end)
-        return Kind::End;
-    switch (*m_p) {
-    case 'n':
-        return Kind::Null;
-    case 't':
-    case 'f':
-        return Kind::Boolean;
-    case '"':
-        return Kind::String;
-    case '[':
-        return Kind::Array;
-    case '{':
-        return Kind::Object;
-    default:
-        if (*m_p == '-' || (*m_p >= '0' && *m_p <= '9'))
-            return Kind::Number;
-        fail("unexpected character");
-    }
-}
-
-bool JsonReader::consume(char c) {
-    ws();
-    if (m_p < m_end && *m_p == c) {
-        ++m_p;
-        return true;
-    }
-    return false;
-}
-
-void JsonReader::expect(char c) {
-    if (!consume(c)) {
-        char msg[] = "expected 'x'";
-        msg[10] = c;
-        fail(msg);
-    }
-}
-
-bool JsonReader::nextItem(char close) {
-    if (consume(','))
-        return true;
-    expect(close);
-    return false;
+void JsonReader::failExpected(char c) const {
+    char msg[] = "expected 'x'";
+    msg[10] = c;
+    fail(msg);
 }
 
 bool JsonReader::atEnd() {
@@ -236,6 +195,21 @@ void JsonReader::readString(std::string &out) {
     }
 }
 
+std::string_view JsonReader::readStringView(std::string &scratch) {
+    expect('"');
+    const char *start = m_p;
+    const char *stop = plainAsciiEnd(m_p, m_end);
+    if (stop < m_end && *stop == '"') {
+        m_p = stop + 1;
+        return std::string_view(start, size_t(stop - start));
+    }
+    // Escapes or text beyond ASCII: the full decoder, from the opening quote.
+    m_p = start - 1;
+    scratch.clear();
+    readString(scratch);
+    return scratch;
+}
+
 QString JsonReader::readString() {
     std::string s;
     readString(s);
@@ -273,9 +247,42 @@ std::string_view JsonReader::readNumberText() {
     return std::string_view(start, size_t(m_p - start));
 }
 
+namespace {
+// A plain decimal (no exponent) whose digits fit 2^53 and whose fraction has
+// at most 22 digits: both parts are exact doubles, so one division rounds
+// exactly as a full conversion would.
+bool plainDecimal(std::string_view t, double &out) {
+    static constexpr double pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char *p = t.data();
+    const char *end = p + t.size();
+    const bool negative = p < end && *p == '-';
+    p += negative;
+    std::uint64_t m = 0;
+    int count = 0, fraction = -1;
+    for (; p < end; ++p) {
+        if (*p == '.') {
+            fraction = 0;
+            continue;
+        }
+        if (*p < '0' || *p > '9' || ++count > 19)
+            return false;
+        m = m * 10 + std::uint64_t(*p - '0');
+        fraction += fraction >= 0;
+    }
+    if (m > (std::uint64_t(1) << 53) || fraction > 22)
+        return false;
+    const double v = fraction > 0 ? double(m) / pow10[fraction] : double(m);
+    out = negative ? -v : v;
+    return true;
+}
+} // namespace
+
 double JsonReader::readDouble() {
     const std::string_view t = readNumberText();
     double v = 0;
+    if (plainDecimal(t, v))
+        return v;
     const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
     if (r.ec != std::errc() || r.ptr != t.data() + t.size())
         fail("number out of range");

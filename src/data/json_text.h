@@ -21,11 +21,46 @@ public:
     explicit JsonReader(const QByteArray &text)
         : JsonReader(text.constData(), text.constData() + text.size()) {}
 
-    Kind peek();                       // kind of the next value, after blanks
-    bool consume(char c);              // skips blanks; eats c when it is next
-    void expect(char c);               // throws Error when c is not next
+    Kind peek() { // kind of the next value, after blanks
+        ws();
+        if (m_p < m_end) {
+            switch (*m_p) {
+            case '"':
+                return Kind::String;
+            case 'n':
+                return Kind::Null;
+            case 't':
+            case 'f':
+                return Kind::Boolean;
+            case '[':
+                return Kind::Array;
+            case '{':
+                return Kind::Object;
+            default:
+                if (*m_p == '-' || (*m_p >= '0' && *m_p <= '9'))
+                    return Kind::Number;
+                fail("unexpected character");
+            }
+        }
+        return Kind::End;
+    }
+    bool consume(char c) { // skips blanks; eats c when it is next
+        ws();
+        if (m_p < m_end && *m_p == c) {
+            ++m_p;
+            return true;
+        }
+        return false;
+    }
+    void expect(char c) { // throws Error when c is not next
+        if (!consume(c))
+            failExpected(c);
+    }
     void readString(std::string &out); // appends the decoded UTF-8; refuses malformed UTF-8
     QString readString();
+    // The decoded string: a view into the text when it is plain ASCII without
+    // escapes, else decoded into scratch (cleared first). Valid until the next read.
+    std::string_view readStringView(std::string &scratch);
     std::string_view readNumberText(); // the number's characters
     double readDouble();
     qint64 readInt64(); // integral numbers only
@@ -39,13 +74,19 @@ public:
 
     // Helpers for the loops of arrays and objects:
     //   r.expect('['); if (!r.consume(']')) do { ... } while (r.nextItem(']'));
-    bool nextItem(char close);
+    bool nextItem(char close) {
+        if (consume(','))
+            return true;
+        expect(close);
+        return false;
+    }
 
 private:
     void ws() {
         while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
             ++m_p;
     }
+    [[noreturn]] void failExpected(char c) const;
     void literal(const char *word);
     const char *m_begin;
     const char *m_p;

@@ -77,6 +77,9 @@ inline QString packetKindMismatch(const QString &dataSet, const QString &field) 
     return prefixed(dataSet,
                     QStringLiteral("O tipo do campo '%1' no pacote de dados é incompatível").arg(field));
 }
+inline QString packetFieldsTwice(const QString &dataSet) {
+    return prefixed(dataSet, QStringLiteral("O pacote de dados traz a lista de campos mais de uma vez"));
+}
 inline QString notBrowsing(const QString &dataSet) {
     return prefixed(dataSet, QStringLiteral("Não é possível acrescentar registros durante uma edição"));
 }

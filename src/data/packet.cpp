@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace est {
@@ -96,52 +97,43 @@ void formatWireDate(char *out, const QDate &date, int ms) {
     put2(out + 21, z % 100);
 }
 
-bool digits(const char *s, int n, int &v) {
-    v = 0;
-    for (int i = 0; i < n; ++i) {
-        if (s[i] < '0' || s[i] > '9')
-            return false;
-        v = v * 10 + (s[i] - '0');
+// The value of N decimal digits at s, or -1 when one is not a digit. Without
+// branches: every date of a load comes through here.
+template <int N> int digitsAt(const char *s) {
+    int v = 0;
+    bool ok = true;
+    for (int i = 0; i < N; ++i) {
+        const unsigned d = unsigned(std::uint8_t(s[i])) - '0';
+        ok &= d < 10;
+        v = v * 10 + int(d);
     }
-    return true;
+    return ok ? v : -1;
 }
 
 [[noreturn]] void badValue(const QString &what) {
     throw Error(QStringLiteral("Valor inválido no pacote: %1").arg(what));
 }
-} // namespace
 
-bool parseWireDate(const char *s, std::size_t n, QDate &date, int &msOfDay) {
-    int y, mo, d, h = 0, mi = 0, sec = 0, ms = 0;
-    if (n < 10 || !digits(s, 4, y) || s[4] != '-' || !digits(s + 5, 2, mo) || s[7] != '-' ||
-        !digits(s + 8, 2, d))
-        return false;
-    if (n > 10) {
-        if (n < 19 || (s[10] != 'T' && s[10] != ' ') || !digits(s + 11, 2, h) || s[13] != ':' ||
-            !digits(s + 14, 2, mi) || s[16] != ':' || !digits(s + 17, 2, sec))
-            return false;
-        if (n > 19) {
-            if (n != 23 || s[19] != '.' || !digits(s + 20, 3, ms))
-                return false;
-        }
-    }
-    if (!QDate::isValid(y, mo, d) || h > 23 || mi > 59 || sec > 59)
-        return false;
-    date = QDate(y, mo, d);
-    msOfDay = ((h * 60 + mi) * 60 + sec) * 1000 + ms;
-    return true;
-}
+// A wire date's reading, checked: the syntax, the ranges and the calendar.
+struct WireDate {
+    int year, month, day, msOfDay;
+};
 
-bool parseWirePacked(const char *s, std::size_t n, qint64 &packed) {
-    int y, mo, d, h = 0, mi = 0, sec = 0, ms = 0;
-    if (n < 10 || !digits(s, 4, y) || s[4] != '-' || !digits(s + 5, 2, mo) || s[7] != '-' ||
-        !digits(s + 8, 2, d))
+// Inline in both callers: the packed form is read for every date of a load.
+[[gnu::always_inline]] inline bool readWireDate(const char *s, std::size_t n, WireDate &w) {
+    if (n != 10 && n != 19 && n != 23)
         return false;
+    const int y = digitsAt<4>(s), mo = digitsAt<2>(s + 5), d = digitsAt<2>(s + 8);
+    if (y < 0 || mo < 0 || d < 0 || s[4] != '-' || s[7] != '-')
+        return false;
+    int h = 0, mi = 0, sec = 0, ms = 0;
     if (n > 10) {
-        if (n < 19 || (s[10] != 'T' && s[10] != ' ') || !digits(s + 11, 2, h) || s[13] != ':' ||
-            !digits(s + 14, 2, mi) || s[16] != ':' || !digits(s + 17, 2, sec))
+        h = digitsAt<2>(s + 11);
+        mi = digitsAt<2>(s + 14);
+        sec = digitsAt<2>(s + 17);
+        if ((s[10] != 'T' && s[10] != ' ') || s[13] != ':' || s[16] != ':' || h < 0 || mi < 0 || sec < 0)
             return false;
-        if (n > 19 && (n != 23 || s[19] != '.' || !digits(s + 20, 3, ms)))
+        if (n == 23 && (s[19] != '.' || (ms = digitsAt<3>(s + 20)) < 0))
             return false;
     }
     static const int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -150,12 +142,30 @@ bool parseWirePacked(const char *s, std::size_t n, qint64 &packed) {
     if (y == 0 || mo < 1 || mo > 12 || d < 1 || d > monthDays[mo - 1] + (mo == 2 && leap) || h > 23 || mi > 59 ||
         sec > 59)
         return false;
+    w = WireDate{y, mo, d, ((h * 60 + mi) * 60 + sec) * 1000 + ms};
+    return true;
+}
+} // namespace
+
+bool parseWireDate(const char *s, std::size_t n, QDate &date, int &msOfDay) {
+    WireDate w;
+    if (!readWireDate(s, n, w))
+        return false;
+    date = QDate(w.year, w.month, w.day);
+    msOfDay = w.msOfDay;
+    return true;
+}
+
+bool parseWirePacked(const char *s, std::size_t n, qint64 &packed) {
+    WireDate w;
+    if (!readWireDate(s, n, w))
+        return false;
     // The Julian day of a Gregorian date (years 1 to 9999 here).
-    const int a = (14 - mo) / 12;
-    const qint64 yy = y + 4800 - a;
-    const int mm = mo + 12 * a - 3;
-    const qint64 julian = d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
-    packed = julian * 86400000LL + ((h * 60 + mi) * 60 + sec) * 1000LL + ms;
+    const int a = (14 - w.month) / 12;
+    const int yy = w.year + 4800 - a;
+    const int mm = w.month + 12 * a - 3;
+    const qint64 julian = w.day + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
+    packed = julian * 86400000LL + w.msOfDay;
     return true;
 }
 

@@ -95,7 +95,8 @@ QDateTime unpackDateTime(qint64 packed) {
 char *Arena::allocate(std::size_t n) {
     if (n > m_left) {
         const std::size_t size = std::max(n, blockSize);
-        m_blocks.push_back(std::make_unique<char[]>(size));
+        // Not zeroed: a record writes every byte of its size.
+        m_blocks.push_back(std::unique_ptr<char[]>(new char[size]));
         m_cur = m_blocks.back().get();
         m_left = size;
         m_reserved += size;
@@ -114,16 +115,16 @@ void Arena::clear() {
 }
 
 RecordBuilder::RecordBuilder(const RecordLayout &layout)
-    : m_layout(layout), m_fixed(size_t(layout.endsOffset()), 0), m_strStart(size_t(layout.stringCount()), 0),
+    : m_layout(layout), m_empty(size_t(layout.endsOffset()), 0), m_strStart(size_t(layout.stringCount()), 0),
       m_strLen(size_t(layout.stringCount()), 0) {
-    reset();
+    // Every value starts null.
+    for (int i = 0; i < m_layout.count(); ++i)
+        m_empty[size_t(4 + (i >> 3))] |= char(1u << (i & 7));
+    m_fixed = m_empty;
 }
 
 void RecordBuilder::reset() {
-    std::fill(m_fixed.begin(), m_fixed.end(), 0);
-    // Every value starts null.
-    for (int i = 0; i < m_layout.count(); ++i)
-        m_fixed[size_t(4 + (i >> 3))] |= char(1u << (i & 7));
+    std::memcpy(m_fixed.data(), m_empty.data(), m_fixed.size());
     std::fill(m_strLen.begin(), m_strLen.end(), 0);
     m_scratch.clear();
 }
@@ -135,31 +136,10 @@ void RecordBuilder::setNull(int i) {
         m_strLen[size_t(s.offset)] = 0;
 }
 
-void RecordBuilder::setInt64(int i, qint64 v) {
-    std::memcpy(&m_fixed[size_t(m_layout.slot(i).offset)], &v, 8);
-    markSet(i);
-}
-
-void RecordBuilder::setDouble(int i, double v) {
-    std::memcpy(&m_fixed[size_t(m_layout.slot(i).offset)], &v, 8);
-    markSet(i);
-}
-
-void RecordBuilder::setBool(int i, bool v) {
-    m_fixed[size_t(m_layout.slot(i).offset)] = v ? 1 : 0;
-    markSet(i);
-}
-
 void RecordBuilder::setString(int i, const char *utf8, std::size_t n) {
     beginString(i);
     m_scratch.append(utf8, n);
     endString(i);
-}
-
-void RecordBuilder::endString(int i) {
-    const auto n = size_t(m_layout.slot(i).offset);
-    m_strLen[n] = std::uint32_t(m_scratch.size()) - m_strStart[n];
-    markSet(i);
 }
 
 void RecordBuilder::setValue(int i, const QVariant &v) {
@@ -191,17 +171,25 @@ void RecordBuilder::setValue(int i, const QVariant &v) {
 Rec RecordBuilder::finish(Arena &arena) {
     const int nStr = m_layout.stringCount();
     std::size_t total = size_t(m_layout.fixedSize());
-    for (int n = 0; n < nStr; ++n)
-        total += m_strLen[size_t(n)];
+    // Strings written in field order, each once, lie in scratch as the record keeps them.
+    bool inOrder = true;
+    for (int n = 0; n < nStr; ++n) {
+        const auto len = m_strLen[size_t(n)];
+        inOrder = inOrder && (len == 0 || m_strStart[size_t(n)] == total - size_t(m_layout.fixedSize()));
+        total += len;
+    }
+    inOrder = inOrder && total - size_t(m_layout.fixedSize()) == m_scratch.size();
     char *r = arena.allocate(total);
     const auto size32 = std::uint32_t(total);
     std::memcpy(m_fixed.data(), &size32, 4);
     std::memcpy(r, m_fixed.data(), m_fixed.size());
     std::uint32_t end = std::uint32_t(m_layout.fixedSize());
     char *ends = r + m_layout.endsOffset();
+    if (inOrder && !m_scratch.empty())
+        std::memcpy(r + end, m_scratch.data(), m_scratch.size());
     for (int n = 0; n < nStr; ++n) {
         const auto len = m_strLen[size_t(n)];
-        if (len)
+        if (len && !inOrder)
             std::memcpy(r + end, m_scratch.data() + m_strStart[size_t(n)], len);
         end += len;
         std::memcpy(ends + 4 * n, &end, 4);

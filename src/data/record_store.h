@@ -108,21 +108,36 @@ public:
     explicit RecordBuilder(const RecordLayout &layout);
     void reset();
     void setNull(int i);
-    void setInt64(int i, qint64 v);
-    void setDouble(int i, double v);
-    void setBool(int i, bool v);
+    // Inline: a load calls these for every cell.
+    void setInt64(int i, qint64 v) {
+        std::memcpy(&m_fixed[size_t(m_layout.slot(i).offset)], &v, 8);
+        markSet(i);
+    }
+    void setDouble(int i, double v) {
+        std::memcpy(&m_fixed[size_t(m_layout.slot(i).offset)], &v, 8);
+        markSet(i);
+    }
+    void setBool(int i, bool v) {
+        m_fixed[size_t(m_layout.slot(i).offset)] = v ? 1 : 0;
+        markSet(i);
+    }
     void setString(int i, const char *utf8, std::size_t n);
     // Writing a string straight from a parser: scratch() receives the bytes
     // between beginString and endString.
     std::string &scratch() { return m_scratch; }
     void beginString(int i) { m_strStart[size_t(m_layout.slot(i).offset)] = std::uint32_t(m_scratch.size()); }
-    void endString(int i);
+    void endString(int i) {
+        const auto n = size_t(m_layout.slot(i).offset);
+        m_strLen[n] = std::uint32_t(m_scratch.size()) - m_strStart[n];
+        markSet(i);
+    }
     void setValue(int i, const QVariant &v); // v already of the slot's kind, or null
     Rec finish(Arena &arena);
 
 private:
     void markSet(int i) { m_fixed[size_t(4 + (i >> 3))] &= char(~(1u << (i & 7))); }
     const RecordLayout &m_layout;
+    std::vector<char> m_empty; // the fixed part of a record of nulls
     std::vector<char> m_fixed;
     std::vector<std::uint32_t> m_strStart, m_strLen;
     std::string m_scratch;

@@ -18,6 +18,8 @@ private slots:
     void misfitLeavesDatasetAsItWas();
     void fieldsOutOfDeltaAreOptional();
     void textAndValuesLoadTheSame();
+    void textFormsReadTheSameValues_data();
+    void textFormsReadTheSameValues();
     void loadResetsCursorAndLog();
     void appendedPagesFollowTheRowsHeld();
     void appendThatDoesNotFitKeepsTheRowsHeld();
@@ -154,6 +156,63 @@ void TestDatasetLoad::textAndValuesLoadTheSame() {
     QCOMPARE(b.data().rows, p.rows);
 }
 
+// One row written the ways other writers may write it, with the packet's
+// fields in another order than the dataset's: every form reads the same values.
+void TestDatasetLoad::textFormsReadTheSameValues_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("date");
+    QTest::addColumn<QByteArray>("quantity");
+    QTest::addColumn<QByteArray>("code");
+    QTest::addColumn<QString>("expectedName");
+    QTest::addColumn<double>("expectedQuantity");
+    const QString plain = QStringLiteral("Nome");
+    QTest::newRow("plain") << QByteArray(R"("Nome")") << QByteArray(R"("2026-01-05T10:30:00.000")")
+                           << QByteArray("2.5") << QByteArray(R"("0005")") << plain << 2.5;
+    QTest::newRow("date with an escape")
+        << QByteArray(R"("Nome")") << QByteArray(R"("\u0032026-01-05T10:30:00.000")") << QByteArray("2.5")
+        << QByteArray(R"("0005")") << plain << 2.5;
+    QTest::newRow("date with a blank, no ms")
+        << QByteArray(R"("Nome")") << QByteArray(R"("2026-01-05 10:30:00")") << QByteArray("2.5")
+        << QByteArray(R"("0005")") << plain << 2.5;
+    QTest::newRow("exponent") << QByteArray(R"("Nome")") << QByteArray(R"("2026-01-05T10:30:00.000")")
+                              << QByteArray("25E-1") << QByteArray(R"("0005")") << plain << 2.5;
+    QTest::newRow("more digits than a double keeps")
+        << QByteArray(R"("Nome")") << QByteArray(R"("2026-01-05T10:30:00.000")")
+        << QByteArray("2.50000000000000000000000001") << QByteArray(R"("0005")") << plain << 2.5;
+    QTest::newRow("integer") << QByteArray(R"("Nome")") << QByteArray(R"("2026-01-05T10:30:00.000")")
+                             << QByteArray("-3") << QByteArray(R"("0005")") << plain << -3.0;
+    QTest::newRow("escapes and accents")
+        << QByteArray(R"("A\u00e7\u00e3o \"x\"")") << QByteArray(R"("2026-01-05T10:30:00.000")")
+        << QByteArray("2.5") << QByteArray(R"("0005")") << QStringLiteral("Ação \"x\"") << 2.5;
+    QTest::newRow("empty name, escaped code")
+        << QByteArray(R"("")") << QByteArray(R"("2026-01-05T10:30:00.000")") << QByteArray("2.5")
+        << QByteArray(R"("\u0030005")") << QString("") << 2.5;
+}
+
+void TestDatasetLoad::textFormsReadTheSameValues() {
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, date);
+    QFETCH(QByteArray, quantity);
+    QFETCH(QByteArray, code);
+    QFETCH(QString, expectedName);
+    QFETCH(double, expectedQuantity);
+    const QByteArray text =
+        R"({"fields":[{"name":"NMITEM","type":"string"},{"name":"DTITEM","type":"datetime"},)"
+        R"({"name":"QTITEM","type":"float"},{"name":"CDITEM","type":"string"}],"rows":[[)" +
+        name + ',' + date + ',' + quantity + ',' + code + "]]}";
+    ClientDataSet ds;
+    ds.addFields(fixture::itemFields());
+    ds.setData(text);
+    QCOMPARE(ds.recordCount(), 1);
+    QCOMPARE(ds.fieldByName(QStringLiteral("CDITEM")).asString(), QStringLiteral("0005"));
+    QCOMPARE(ds.fieldByName(QStringLiteral("NMITEM")).asString(), expectedName);
+    QVERIFY(!ds.fieldByName(QStringLiteral("NMITEM")).isNull());
+    QCOMPARE(ds.fieldByName(QStringLiteral("QTITEM")).asFloat(), expectedQuantity);
+    QCOMPARE(ds.fieldByName(QStringLiteral("DTITEM")).asDateTime(),
+             QDateTime(QDate(2026, 1, 5), QTime(10, 30)));
+    QVERIFY(ds.fieldByName(QStringLiteral("IDSTATUS")).isNull());
+}
+
 void TestDatasetLoad::loadResetsCursorAndLog() {
     ClientDataSet ds;
     fixture::loadItems(ds, 3);
@@ -221,6 +280,18 @@ void TestDatasetLoad::appendThatDoesNotFitKeepsTheRowsHeld() {
     QCOMPARE(ds.recordCount(), 3);
     ds.last();
     QCOMPARE(ds.fieldByName(QStringLiteral("CDITEM")).asString(), QStringLiteral("0003"));
+    // The list of fields twice, after rows: refused, not read into a store already taken.
+    const QByteArray page = est::packetToJsonText(fixture::itemPacket(2));
+    const qsizetype fieldsEnd = page.indexOf(",\"rows\"");
+    const QByteArray twice = page.chopped(1) + ',' + page.mid(1, fieldsEnd - 1) + '}';
+    try {
+        ds.appendData(twice);
+        QFAIL("fields twice accepted");
+    } catch (const est::Error &e) {
+        QCOMPARE(e.message(),
+                 QStringLiteral("cdsItens: O pacote de dados traz a lista de campos mais de uma vez"));
+    }
+    QCOMPARE(ds.recordCount(), 3);
 
     ClientDataSet adopted(QStringLiteral("cdsLivre"));
     adopted.setData(est::packetToJsonText(fixture::itemPacket(2)));

@@ -141,6 +141,12 @@ void TestJsonText::readsOtherWriters_data() {
     QTest::newRow("escaped surrogate pair") << QByteArray(R"(["\ud83d\ude00", "\uD83D\uDE00x"])");
     QTest::newRow("every escape") << QByteArray(R"(["\"\\\/\b\f\n\r\t", "\u0000\u001F\u00e7\u00C7\u20ac"])");
     QTest::newRow("number forms") << QByteArray("[-0, 1E+2, 1e-2, 2.50, 0.0e0, 123456789012345678901234567890]");
+    // Plain decimals about the limits of converting by one exact division.
+    QTest::newRow("decimals at 2^53 digits") << QByteArray(
+        "[900719925474099.2, 900719925474099.3, 9007199254740.993, 123456789012345.67, -2.675]");
+    QTest::newRow("decimals with long fractions")
+        << QByteArray("[0.0000000000000000000001, 0.00000000000000000000001, 1.2345678901234567890123, "
+                      "0.30000000000000004, -0.0]");
     QTest::newRow("blanks everywhere") << QByteArray(" \t\r\n{ \"a\" :\n[ true , false , null ] }\n");
     QTest::newRow("top-level scalar") << QByteArray("  \"só\"  ");
 }

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 using namespace est11000;
@@ -25,8 +26,19 @@ namespace {
 void shot(QWidget *w, const char *name) {
     const QString dir = qEnvironmentVariable("EST_GUIDE_DIR");
     QApplication::processEvents();
-    if (!dir.isEmpty())
-        QVERIFY(w->grab().save(dir + u'/' + QLatin1String(name) + QStringLiteral(".png")));
+    if (dir.isEmpty())
+        return;
+    // A top-level dialog is taken from the screen, so its title bar shows
+    // as the operator sees it; widgets inside the main window draw their own.
+    QPixmap picture;
+    if (w->windowType() == Qt::Dialog && w->screen() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QTest::qWait(200); // the window manager's frame is drawn after the map
+        const QRect frame = w->frameGeometry();
+        picture = w->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    } else {
+        picture = w->grab();
+    }
+    QVERIFY(picture.save(dir + u'/' + QLatin1String(name) + QStringLiteral(".png")));
 }
 
 // Runs `open`; when a modal window of that name shows, `act` is done on it

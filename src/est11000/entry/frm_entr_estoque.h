@@ -356,6 +356,8 @@ public:
     void dbgItensColEnter();
     void dbgItensColExit();
     void dbgItensEditButtonClick();
+    // The product search of the branch; on a pick cdsProduto stands on the chosen row.
+    bool pickProduct();
     void dbgItensKeyDown(int &key, Qt::KeyboardModifiers modifiers);
     void dbgItensKeyPress(QChar &key);
     void dbgItensDblClick();

@@ -107,12 +107,10 @@ void TfrmEntrEstoque::qryProdutoBeforeOpen() {
         qryProduto.setParam(QStringLiteral("P_CDFILIAL"), medCdFilial->text());
 }
 
-void TfrmEntrEstoque::dbgItensEditButtonClick() {
-    if (cdsItensEst.state() != est::DataSetState::Insert)
-        return;
-    const QString branch = medCdFilial->text();
+bool TfrmEntrEstoque::pickProduct() {
     const QString line = est::SQL_Pesquisa_Produto(
-        branch, cdsParamEstoque.fieldByName(QStringLiteral("IDBLPRCOMEST")).asString(), qryProduto, true);
+        medCdFilial->text(), cdsParamEstoque.fieldByName(QStringLiteral("IDBLPRCOMEST")).asString(), qryProduto,
+        true);
     qryProdutoBeforeOpen();
     qryProduto.open();
     cdsProduto.setData(qryProduto.toPacket());
@@ -120,9 +118,13 @@ void TfrmEntrEstoque::dbgItensEditButtonClick() {
     for (const char *hidden : {"CDPRODUTO", "CDNVPRODUTO", "SGUNIDADE", "CDPRODESTO"})
         if (est::Field *f = cdsProduto.findField(QLatin1String(hidden)))
             f->setVisible(false);
-    const bool picked = est::Pesquisar_Plus(&dtsProduto, msgPadrao.Msg(QStringLiteral("Produto")) + u'|' + line,
-                                            false, true);
-    if (picked) {
+    return est::Pesquisar_Plus(&dtsProduto, msgPadrao.Msg(QStringLiteral("Produto")) + u'|' + line, false, true);
+}
+
+void TfrmEntrEstoque::dbgItensEditButtonClick() {
+    if (cdsItensEst.state() != est::DataSetState::Insert)
+        return;
+    if (pickProduct()) {
         cdsItensEst.fieldByName(QStringLiteral("CDARVPROD"))
             .setAsString(cdsProduto.fieldByName(QStringLiteral("CDARVPROD")).asString());
         cdsItensEst.fieldByName(QStringLiteral("CDPRODMOVI"))

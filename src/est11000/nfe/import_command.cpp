@@ -119,20 +119,7 @@ void TfrmEntrEstoque::importInvoice(const NfeInvoice &invoice) {
             unknown.append(invoice.items.at(i));
     if (!unknown.isEmpty()) {
         const auto search = [this]() -> QString {
-            const QString line = est::SQL_Pesquisa_Produto(
-                medCdFilial->text(), cdsParamEstoque.fieldByName(QStringLiteral("IDBLPRCOMEST")).asString(),
-                qryProduto, true);
-            qryProdutoBeforeOpen();
-            qryProduto.open();
-            cdsProduto.setData(qryProduto.toPacket());
-            qryProduto.close();
-            for (const char *hidden : {"CDPRODUTO", "CDNVPRODUTO", "SGUNIDADE", "CDPRODESTO"})
-                if (est::Field *f = cdsProduto.findField(QLatin1String(hidden)))
-                    f->setVisible(false);
-            if (!est::Pesquisar_Plus(&dtsProduto, msgPadrao.Msg(QStringLiteral("Produto")) + u'|' + line, false,
-                                     true))
-                return QString();
-            return cdsProduto.fieldByName(QStringLiteral("CDARVPROD")).asString();
+            return pickProduct() ? cdsProduto.fieldByName(QStringLiteral("CDARVPROD")).asString() : QString();
         };
         TfrmNfeMapeamento dialog(
             QStringLiteral("%1 (%2)").arg(invoice.issuerName, formatTaxDoc(invoice.issuerDoc)), unknown,
