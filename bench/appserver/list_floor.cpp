@@ -42,7 +42,9 @@ bool sendAll(int fd, const char *p, std::size_t n) {
 RawSqliteRead::RawSqliteRead(const QString &file, const QByteArray &sql, const QByteArray &branch,
                              const QByteArray &from, const QByteArray &to)
     : m_branch(branch), m_from(from), m_to(to) {
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    // No per-call mutex, as the server's driver opens its connections.
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
         throw Error(QStringLiteral("sqlite3_open_v2: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
     // The settings the server gives its connections.
     const qint64 kib = QFileInfo(file).size() / 1024;
