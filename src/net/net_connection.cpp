@@ -203,6 +203,8 @@ RemoteResult TNetConnection::call(const QString &method, QList<RemoteArg> &args)
     request.operationKey = key;
     const QByteArray out = frame(encodeRequest(request));
     m_socket->write(out);
+    // Sent now rather than on the event loop's next turn.
+    m_socket->flush();
 
     QByteArray payload = waitForAnswer(m_nextId);
     WireAnswer answer;
