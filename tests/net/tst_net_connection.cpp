@@ -6,6 +6,7 @@
 #include "net/framing.h"
 #include "net/net_connection.h"
 #include "net/rpc_server.h"
+#include "net/wire_codec.h"
 
 #include <QAtomicInt>
 #include <QSemaphore>
@@ -74,6 +75,9 @@ Dispatcher &testMethods() {
     });
     d.add(kObject, QStringLiteral("Count"), {}, [](CallContext &c) {
         return RemoteResult::fromJson(countRows(c.db));
+    });
+    d.add(kObject, QStringLiteral("Big"), {ArgKind::Double}, [](CallContext &c) {
+        return RemoteResult::fromJson(QString(qsizetype(c.dbl(0)), QLatin1Char('b')));
     });
     d.add(kObject, QStringLiteral("Touch"), {}, [](CallContext &) {
         touched.fetchAndAddOrdered(1);
@@ -145,6 +149,7 @@ private slots:
     void requestsAfterARefusalAreNotServed();
     void eachCallIsOneTransaction();
     void connectionsAreServedConcurrently();
+    void answersKeepTheirOrderPastTheSocketBuffer();
 
 private:
     void attach(TNetConnection &c, RpcServer &s);
@@ -387,6 +392,46 @@ void TstNetConnection::connectionsAreServedConcurrently() {
     qDeleteAll(threads);
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
     QCOMPARE(met.loadRelaxed(), n);
+}
+
+// Answers larger than the socket takes at once are finished by the socket
+// thread; the next answer must wait for them, whole and in order.
+void TstNetConnection::answersKeepTheirOrderPastTheSocketBuffer() {
+    QTcpSocket raw;
+    raw.setReadBufferSize(64 * 1024);
+    raw.connectToHost(QHostAddress::LocalHost, m_server->serverPort());
+    QVERIFY(raw.waitForConnected(5000));
+    const QList<int> sizes{3 * 1024 * 1024, 10, 2 * 1024 * 1024, 0, 5};
+    QByteArray burst;
+    for (int i = 0; i < sizes.size(); ++i)
+        appendFrame(burst, QStringLiteral(R"({"id":%1,"object":"%2","method":"Big","args":[{"kind":"double","value":%3}]})")
+                               .arg(i + 1)
+                               .arg(kObject)
+                               .arg(sizes[i])
+                               .toUtf8());
+    raw.write(burst);
+    FrameReader reader;
+    QList<WireAnswer> answers;
+    QElapsedTimer waited;
+    waited.start();
+    while (answers.size() < sizes.size() && waited.elapsed() < 30000) {
+        // Slow reads, so the server's sends find the socket full; the
+        // listener shares this thread.
+        QTest::qWait(5);
+        reader.append(raw.read(16 * 1024));
+        QByteArray payload;
+        while (reader.next(payload) == FrameReader::Status::Frame)
+            answers << decodeAnswer(payload);
+    }
+    QCOMPARE(answers.size(), sizes.size());
+    for (int i = 0; i < sizes.size(); ++i) {
+        QCOMPARE(answers[i].id.toInt(), i + 1);
+        QVERIFY(!answers[i].failed);
+        const QString text = answers[i].result.toJson().toString();
+        QCOMPARE(text.size(), sizes[i]);
+        QCOMPARE(text.count(QLatin1Char('b')), sizes[i]);
+    }
+    QCOMPARE(reader.pending(), 0);
 }
 
 QTEST_GUILESS_MAIN(TstNetConnection)
