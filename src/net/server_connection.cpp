@@ -4,6 +4,7 @@
 #include "net/rpc_server.h"
 #include "net/wire_codec.h"
 
+#include <QElapsedTimer>
 #include <QTcpSocket>
 
 #include <algorithm>
@@ -34,9 +35,14 @@ ServerConnection::ServerConnection(RpcServer *server, quint64 id, QTcpSocket *so
     m_peer = QStringLiteral("%1:%2").arg(m_socket->peerAddress().toString()).arg(m_socket->peerPort());
     m_idle.setSingleShot(true);
     m_stall.setSingleShot(true);
+    // The timer is not moved per call: when it fires it looks at the last
+    // answer, and a call running is no idleness.
     connect(&m_idle, &QTimer::timeout, this, [this] {
-        if (!m_inFlight)
-            cut(QStringLiteral("sem requisições por %1 s").arg(m_server->limits().idleTimeoutMs / 1000));
+        const int idle = m_server->limits().idleTimeoutMs;
+        const qint64 left = m_lastAnswer.isValid() ? idle - m_lastAnswer.elapsed() : 0;
+        if (m_inFlight || left > 0)
+            return m_idle.start(m_inFlight ? idle : int(left));
+        cut(QStringLiteral("sem requisições por %1 s").arg(idle / 1000));
     });
     connect(&m_stall, &QTimer::timeout, this, [this] {
         cut(m_closing ? QStringLiteral("última resposta não lida a tempo") : QStringLiteral("mensagem incompleta parada"));
@@ -76,7 +82,6 @@ void ServerConnection::pump() {
         if (status == FrameReader::Status::Frame) {
             settleReservation();
             m_stall.stop();
-            m_idle.stop();
             m_inFlight = true;
             m_server->submit(m_home, m_id, payload, directDescriptor());
             return;
@@ -144,7 +149,7 @@ void ServerConnection::answered(const QByteArray &answer, bool closeAfter) {
         m_idle.stop();
         m_stall.start(kFlushMs);
     } else {
-        m_idle.start(m_server->limits().idleTimeoutMs);
+        m_lastAnswer.start();
     }
     if (!answer.isEmpty())
         send(answer);

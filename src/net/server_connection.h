@@ -5,6 +5,7 @@
 // server's workers, one at a time.
 #include "net/framing.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -45,6 +46,7 @@ private:
     QTcpSocket *m_socket;
     FrameReader m_reader;
     QTimer m_idle;
+    QElapsedTimer m_lastAnswer; // invalid until the first answer
     QTimer m_stall;
     QString m_peer;
     qint64 m_reserved = 0; // share of the server's partial-frame budget held by the frame being read

@@ -9,6 +9,7 @@
 #include "net/wire_codec.h"
 
 #include <QAtomicInt>
+#include <QMutex>
 #include <QSemaphore>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -150,6 +151,7 @@ private slots:
     void eachCallIsOneTransaction();
     void connectionsAreServedConcurrently();
     void answersKeepTheirOrderPastTheSocketBuffer();
+    void aCallLongerThanTheIdleTimeIsNotCut();
 
 private:
     void attach(TNetConnection &c, RpcServer &s);
@@ -432,6 +434,33 @@ void TstNetConnection::answersKeepTheirOrderPastTheSocketBuffer() {
         QCOMPARE(text.count(QLatin1Char('b')), sizes[i]);
     }
     QCOMPARE(reader.pending(), 0);
+}
+
+// The idle time runs from the last answer: a call that outlasts it is
+// answered, and the connection is cut only once idle after it.
+void TstNetConnection::aCallLongerThanTheIdleTimeIsNotCut() {
+    RpcServer server(testMethods(), openShared);
+    ServerLimits limits;
+    limits.idleTimeoutMs = 150; // Slow takes 300 ms
+    server.setLimits(limits);
+    QMutex cutsMutex;
+    int cuts = 0;
+    server.setEventLogger([&](const QString &event) {
+        QMutexLocker lock(&cutsMutex);
+        cuts += event.contains(QStringLiteral("sem requisições")) ? 1 : 0;
+    });
+    const auto cutCount = [&] {
+        QMutexLocker lock(&cutsMutex);
+        return cuts;
+    };
+    server.start(QHostAddress::LocalHost, 0);
+    TNetConnection c;
+    attach(c, server);
+    QVERIFY(c.call(QStringLiteral("Slow"), {}).toBool());
+    QVERIFY(c.call(QStringLiteral("Slow"), {}).toBool());
+    QCOMPARE(cutCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(cutCount(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.connectionCount(), 0, 5000);
 }
 
 QTEST_GUILESS_MAIN(TstNetConnection)
