@@ -50,7 +50,7 @@ struct Descriptor {
 };
 
 // Sends what the socket takes without waiting; answers the rest. A failed
-// link takes nothing more: the listener sees it close.
+// link takes nothing more: its socket thread sees it close.
 QByteArray sendNow(int fd, const QByteArray &frame) {
     qsizetype sent = 0;
     while (sent < frame.size()) {
@@ -128,7 +128,7 @@ void RpcServer::submit(IoThread *home, quint64 connection, const QByteArray &pay
     m_pool->post([this, home, connection, payload, fd](Worker &worker) {
         Reply reply = process(worker, payload);
         if (fd->fd >= 0) {
-            // The client waits on this answer, not on the listener's next turn.
+            // The client waits on this answer, not on the socket thread's next turn.
             if (!reply.close)
                 reply.answer = sendNow(fd->fd, reply.answer);
             fd->close();

@@ -105,7 +105,7 @@ void ServerConnection::pump() {
 }
 
 int ServerConnection::directDescriptor() const {
-    // Bytes still in the socket's buffer go first: then the listener sends.
+    // Bytes still in the socket's buffer go first: then this thread sends.
     if (m_socket->bytesToWrite() > 0 || m_socket->state() != QAbstractSocket::ConnectedState)
         return -1;
     // A descriptor of the call's own: the socket's may close while it runs.
