@@ -53,10 +53,22 @@ void onSignal(int) {
 
 QMutex logMutex;
 
+// Local time as ISODateWithMs writes it. The zone's offset is asked once a
+// second per thread: the C library stats the zone file on every such question,
+// under a lock all the workers' log lines would queue on.
+QString localStamp() {
+    thread_local qint64 second = -1;
+    thread_local qint64 offsetMs = 0;
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    if (ms / 1000 != second) {
+        second = ms / 1000;
+        offsetMs = qint64(QDateTime::fromMSecsSinceEpoch(ms).offsetFromUtc()) * 1000;
+    }
+    return QDateTime::fromMSecsSinceEpoch(ms + offsetMs, Qt::UTC).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
 void logLine(const QString &text) {
-    const QByteArray line = (QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QLatin1Char(' ') +
-                             text + QLatin1Char('\n'))
-                                .toUtf8();
+    const QByteArray line = (localStamp() + QLatin1Char(' ') + text + QLatin1Char('\n')).toUtf8();
     QMutexLocker lock(&logMutex);
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     std::fflush(stderr);

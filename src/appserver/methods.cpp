@@ -4,6 +4,8 @@
 namespace est::appserver {
 
 void registerAllMethods(Dispatcher &d) {
+    // Every method here runs its statements through the call's context.
+    d.setLazyTransactions(true);
     registerEntryList(d);
     registerEntryRead(d);
     registerReleaseCheck(d);

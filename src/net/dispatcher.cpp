@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QRandomGenerator>
+#include <QSqlDriver>
 #include <QThread>
 
 namespace est {
@@ -15,7 +16,8 @@ constexpr int kConflictAttempts = 8;
 } // namespace
 
 void Dispatcher::add(const QString &object, const QString &method, QList<ArgKind> signature, MethodHandler handler) {
-    m_objects[object].insert(method, Method{std::move(signature), std::move(handler)});
+    m_objects[object].insert(method, Method{std::move(signature), std::move(handler),
+                                            std::make_shared<std::atomic<bool>>(false)});
 }
 
 bool Dispatcher::contains(const QString &object, const QString &method) const {
@@ -26,6 +28,8 @@ bool Dispatcher::contains(const QString &object, const QString &method) const {
 QStringList Dispatcher::objects() const { return m_objects.keys(); }
 
 Statement CallContext::run(const QString &sql, const QVariantList &values, bool keep) {
+    if (transaction)
+        transaction->beforeStatement();
     if (statements)
         return statements->run(sql, values, keep);
     StatementCache once(db);
@@ -33,7 +37,17 @@ Statement CallContext::run(const QString &sql, const QVariantList &values, bool 
 }
 
 Rows CallContext::rows(const QString &sql, const QVariantList &values) {
-    return statements ? statements->rows(sql, values) : Rows();
+    if (!statements)
+        return Rows();
+    if (transaction && transaction->mayReadAlone()) {
+        Rows rows = statements->rows(sql, values);
+        if (rows)
+            transaction->readAlone();
+        return rows;
+    }
+    if (transaction)
+        transaction->beforeStatement();
+    return statements->rows(sql, values);
 }
 
 QByteArray Dispatcher::handle(const WireRequest &request, QSqlDatabase &db, CallOutcome *outcome,
@@ -65,18 +79,33 @@ QByteArray Dispatcher::handle(const WireRequest &request, QSqlDatabase &db, Call
                                                     argKindName(request.args[i].kind())));
     }
 
+    // Firebird's driver runs the statements of helpers that use the
+    // connection directly in transactions of its own: begin at once there.
+    const bool eager =
+        !m_lazyTransactions || (db.driver() && db.driver()->dbmsType() == QSqlDriver::Interbase);
+    bool loneRead = !eager && !m->transactional->load(std::memory_order_relaxed);
     for (int attempt = 1;; ++attempt) {
         QList<RemoteArg> args = request.args;
-        CallContext context{db, args, request.object, request.method, statements, request.operationKey};
         try {
             if (!db.isOpen())
                 throw Error(QStringLiteral("O servidor de aplicação não está conectado ao banco de dados."));
+            CallTransaction tx(db, eager, loneRead);
+            CallContext context{db, args, request.object, request.method, statements, request.operationKey, &tx};
             RemoteResult result;
-            {
-                TransactionGuard tx(db);
+            try {
                 result = m->handler(context);
-                tx.commit();
+            } catch (...) {
+                if (!tx.redoWanted())
+                    throw;
             }
+            if (tx.redoWanted()) {
+                // Nothing was written: the lone read only read.
+                m->transactional->store(true, std::memory_order_relaxed);
+                loneRead = false;
+                --attempt;
+                continue;
+            }
+            tx.commit();
             QJsonArray byRef;
             for (const RemoteArg &a : args)
                 if (a.byRef())

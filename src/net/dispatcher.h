@@ -9,7 +9,12 @@
 // handle() refuses unknown objects and methods, wrong argument counts and
 // kinds; it runs the method inside one database transaction (committed when
 // the method returns, rolled back when it throws) and turns every exception
-// into an error answer. A method that loses against a concurrent transaction
+// into an error answer. With setLazyTransactions(true), for methods that run
+// every statement through run() or rows() (none uses db directly before one
+// of them), the transaction begins before the first such statement (at once
+// on Firebird), and a method that runs no statement, or a single read through
+// rows(), runs without one: one statement is its own transaction
+// (transaction_guard.h). A method that loses against a concurrent transaction
 // (TransactionConflict) is rolled back and run again from its original
 // arguments, a few times, before the conflict is answered as an error.
 // By-reference arguments are answered with the values the method left in them.
@@ -19,13 +24,16 @@
 #include "net/remote_arg.h"
 #include "net/remote_result.h"
 #include "net/statement_cache.h"
+#include "net/transaction_guard.h"
 #include "net/wire_codec.h"
 
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace est {
 
@@ -36,6 +44,7 @@ struct CallContext {
     QString method;
     StatementCache *statements = nullptr; // the connection's prepared statements, if any
     QString operationKey;                 // the request's operation key; empty when none came
+    CallTransaction *transaction = nullptr; // the dispatcher's; none: the caller keeps its own
 
     // Runs a statement on the call's connection (see StatementCache::run).
     Statement run(const QString &sql, const QVariantList &values = {}, bool keep = true);
@@ -62,6 +71,8 @@ public:
     void add(const QString &object, const QString &method, QList<ArgKind> signature, MethodHandler handler);
     bool contains(const QString &object, const QString &method) const;
     QStringList objects() const;
+    // Before serving; see above. Off: every call's transaction begins first.
+    void setLazyTransactions(bool on) { m_lazyTransactions = on; }
 
     // The answer (result or error) of one request, as a whole frame: length
     // prefix and payload in one buffer.
@@ -72,8 +83,12 @@ private:
     struct Method {
         QList<ArgKind> signature;
         MethodHandler handler;
+        // Set once the method ran a statement after a lone read: from then on
+        // its transaction holds its first statement too.
+        std::shared_ptr<std::atomic<bool>> transactional;
     };
     QHash<QString, QHash<QString, Method>> m_objects;
+    bool m_lazyTransactions = false;
 };
 
 } // namespace est

@@ -180,19 +180,21 @@ RemoteResult TNetConnection::call(const QString &method, QList<RemoteArg> &args)
     }
     BusyScope busy(m_busy);
 
-    // Until the call succeeds its key stays pending for an identical repeat.
-    const QByteArray print = fingerprint(method, args);
+    // A failure leaves the key for an identical repeat. The arguments' print
+    // is taken only when there is a key to match, or one to leave.
+    QByteArray print;
     QString key;
-    for (qsizetype i = 0; i < m_pendingKeys.size(); ++i)
-        if (m_pendingKeys[i].first == print) {
-            key = m_pendingKeys.takeAt(i).second;
-            break;
-        }
+    if (!m_pendingKeys.isEmpty()) {
+        print = fingerprint(method, args);
+        for (qsizetype i = 0; i < m_pendingKeys.size(); ++i)
+            if (m_pendingKeys[i].first == print) {
+                key = m_pendingKeys.takeAt(i).second;
+                break;
+            }
+    }
     if (key.isEmpty())
         key = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    m_pendingKeys.append({print, key});
-    if (m_pendingKeys.size() > kPendingKeys)
-        m_pendingKeys.removeFirst();
+    KeyOnFailure pending{*this, method, args, print, key};
 
     WireRequest request;
     request.id = double(++m_nextId);
@@ -203,6 +205,8 @@ RemoteResult TNetConnection::call(const QString &method, QList<RemoteArg> &args)
     request.operationKey = key;
     const QByteArray out = frame(encodeRequest(request));
     m_socket->write(out);
+    // Sent now rather than on the event loop's next turn.
+    m_socket->flush();
 
     QByteArray payload = waitForAnswer(m_nextId);
     WireAnswer answer;
@@ -238,8 +242,21 @@ RemoteResult TNetConnection::call(const QString &method, QList<RemoteArg> &args)
             failTransport(QStringLiteral("Resposta inválida do servidor de aplicação: %1").arg(e.message()));
         }
     }
-    m_pendingKeys.removeIf([&](const auto &p) { return p.first == print; });
+    pending.succeeded = true;
     return answer.result;
+}
+
+TNetConnection::KeyOnFailure::KeyOnFailure(TNetConnection &c, const QString &m, const QList<RemoteArg> &a,
+                                           QByteArray p, QString k)
+    : connection(c), method(m), asked(a), print(std::move(p)), key(std::move(k)) {}
+
+TNetConnection::KeyOnFailure::~KeyOnFailure() {
+    if (succeeded)
+        return;
+    // The arguments as sent: by-reference values may have been written back since.
+    connection.m_pendingKeys.append({print.isEmpty() ? fingerprint(method, asked) : print, key});
+    if (connection.m_pendingKeys.size() > kPendingKeys)
+        connection.m_pendingKeys.removeFirst();
 }
 
 QByteArray TNetConnection::waitForAnswer(qint64 id) {

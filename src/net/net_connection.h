@@ -118,6 +118,17 @@ public:
     QString operationKey(const QString &method, const QList<RemoteArg> &args) const;
 
 private:
+    // Leaves a call's key pending unless the call succeeded.
+    struct KeyOnFailure {
+        KeyOnFailure(TNetConnection &c, const QString &m, const QList<RemoteArg> &a, QByteArray p, QString k);
+        ~KeyOnFailure();
+        TNetConnection &connection;
+        const QString &method;
+        const QList<RemoteArg> asked; // a shallow copy
+        QByteArray print;
+        QString key;
+        bool succeeded = false;
+    };
     QByteArray waitForAnswer(qint64 id);
     static QByteArray fingerprint(const QString &method, const QList<RemoteArg> &args);
     [[noreturn]] void failTransport(const QString &message, bool timedOut = false);

@@ -1,6 +1,7 @@
 #include "net/rpc_server.h"
 
 #include "data/errors.h"
+#include "net/io_thread.h"
 #include "net/server_connection.h"
 #include "net/wire_codec.h"
 
@@ -10,6 +11,10 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTcpSocket>
+
+#include <cerrno>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace est {
 
@@ -31,6 +36,38 @@ constexpr int kMaxLingering = 256;
 
 QAtomicInteger<quint64> poolSerial;
 
+struct Descriptor {
+    explicit Descriptor(int d) : fd(d) {}
+    ~Descriptor() { close(); }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    void close() {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+    int fd;
+};
+
+// Sends what the socket takes without waiting; answers the rest. A failed
+// link takes nothing more: its socket thread sees it close.
+QByteArray sendNow(int fd, const QByteArray &frame) {
+    qsizetype sent = 0;
+    while (sent < frame.size()) {
+        const ssize_t n = ::send(fd, frame.constData() + sent, size_t(frame.size() - sent), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        return QByteArray();
+    }
+    return sent == 0 ? frame : frame.mid(sent);
+}
+
 } // namespace
 
 RpcServer::RpcServer(const Dispatcher &dispatcher, DatabaseFactory openDatabase, QObject *parent)
@@ -43,23 +80,26 @@ void RpcServer::start(const QHostAddress &address, quint16 port) {
     m_limits = effectiveLimits(m_requested);
     if (!listen(address, port))
         throw Error(QStringLiteral("Não foi possível escutar em %1:%2: %3").arg(address.toString()).arg(port).arg(errorString()));
-    m_pool = std::make_unique<WorkerPool>(m_limits.poolSize, m_openDatabase,
-                                          QStringLiteral("est-rpc%1").arg(poolSerial.fetchAndAddRelaxed(1) + 1));
+    const quint64 serial = poolSerial.fetchAndAddRelaxed(1) + 1;
+    m_pool = std::make_unique<WorkerPool>(m_limits.poolSize, m_openDatabase, QStringLiteral("est-rpc%1").arg(serial));
+    for (int i = 0; i < m_limits.ioThreads; ++i)
+        m_io.push_back(std::make_unique<IoThread>(this, QStringLiteral("est-io%1-%2").arg(serial).arg(i + 1)));
 }
 
 void RpcServer::incomingConnection(qintptr socketDescriptor) {
+    if (!m_stopping && !m_io.empty() && m_open.load() < m_limits.maxConnections) {
+        m_open.fetch_add(1);
+        const quint64 id = ++m_connectionSerial;
+        m_io[std::size_t(id % m_io.size())]->adopt(socketDescriptor, id);
+        return;
+    }
     auto *socket = new QTcpSocket;
     if (!socket->setSocketDescriptor(socketDescriptor)) {
         logEvent(QStringLiteral("conexão recusada: %1").arg(socket->errorString()));
         delete socket;
         return;
     }
-    if (m_stopping || m_connections.size() >= m_limits.maxConnections) {
-        refuse(socket);
-        return;
-    }
-    const quint64 id = ++m_connectionSerial;
-    m_connections.insert(id, new ServerConnection(this, id, socket));
+    refuse(socket);
 }
 
 void RpcServer::refuse(QTcpSocket *socket) {
@@ -70,7 +110,7 @@ void RpcServer::refuse(QTcpSocket *socket) {
         return;
     }
     ++m_lingering;
-    auto *connection = new ServerConnection(this, 0, socket);
+    auto *connection = new ServerConnection(this, 0, socket, this, nullptr);
     connect(connection, &QObject::destroyed, this, [this] { --m_lingering; });
     logEvent(QStringLiteral("limite de %1 conexões atingido; conexão recusada").arg(m_limits.maxConnections));
     connection->answered(
@@ -82,10 +122,18 @@ void RpcServer::refuse(QTcpSocket *socket) {
         true);
 }
 
-void RpcServer::submit(quint64 connection, const QByteArray &payload) {
-    m_pool->post([this, connection, payload](Worker &worker) {
+void RpcServer::submit(IoThread *home, quint64 connection, const QByteArray &payload, int direct) {
+    // Closed with the task, also when a stopping pool drops it unrun.
+    auto fd = std::make_shared<Descriptor>(direct);
+    m_pool->post([this, home, connection, payload, fd](Worker &worker) {
         Reply reply = process(worker, payload);
-        QMetaObject::invokeMethod(this, [this, connection, reply] { deliver(connection, reply); }, Qt::QueuedConnection);
+        if (fd->fd >= 0) {
+            // The client waits on this answer, not on the socket thread's next turn.
+            if (!reply.close)
+                reply.answer = sendNow(fd->fd, reply.answer);
+            fd->close();
+        }
+        home->deliver(connection, reply.answer, reply.close);
     });
 }
 
@@ -118,37 +166,30 @@ RpcServer::Reply RpcServer::process(Worker &worker, const QByteArray &payload) c
     return {answer, false};
 }
 
-void RpcServer::deliver(quint64 connection, const Reply &reply) {
-    if (ServerConnection *c = m_connections.value(connection))
-        c->answered(reply.answer, reply.close);
-}
-
-void RpcServer::forget(quint64 connection) { m_connections.remove(connection); }
-
 bool RpcServer::reservePartial(qint64 bytes) {
-    if (m_partialBytes + bytes > m_limits.maxPartialBytes)
-        return false;
-    m_partialBytes += bytes;
+    qint64 held = m_partialBytes.load();
+    do {
+        if (held + bytes > m_limits.maxPartialBytes)
+            return false;
+    } while (!m_partialBytes.compare_exchange_weak(held, held + bytes));
     return true;
 }
 
-void RpcServer::releasePartial(qint64 bytes) { m_partialBytes -= bytes; }
+void RpcServer::releasePartial(qint64 bytes) { m_partialBytes.fetch_sub(bytes); }
 
 void RpcServer::shutdown() {
-    if (m_stopping && !m_pool && m_connections.isEmpty())
+    if (m_stopping && !m_pool && m_io.empty())
         return;
     m_stopping = true;
     close();
     // The calls running are answered; queued ones are dropped with their connections.
     if (m_pool)
         m_pool->stop();
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     // One second in all for the last answers to go out, however many clients.
     const QDeadlineTimer flush(1000);
-    const QList<ServerConnection *> open = m_connections.values();
-    for (ServerConnection *c : open)
-        c->closeNow(int(flush.remainingTime()));
-    m_connections.clear();
+    for (const auto &io : m_io)
+        io->closeAll(flush);
+    m_io.clear();
     m_pool.reset();
 }
 

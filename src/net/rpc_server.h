@@ -1,9 +1,12 @@
 #pragma once
-// The application server's listener. Sockets live on the listener's thread,
-// which reads frames and applies the limits; whole requests go to a fixed
-// pool of worker threads, each with its own database connection (opened by
-// the factory on that thread, when a request first needs it). One request of
-// a connection is in flight at a time, so its calls are answered in order.
+// The application server's listener. It accepts connections and hands each
+// to one of a few socket threads (io_thread.h), which read frames and apply
+// the limits; whole requests go to a fixed pool of worker threads, each with
+// its own database connection (opened by the factory on that thread, when a
+// request first needs it). One request of a connection is in flight at a
+// time, so its calls are answered in order. A worker sends its answer itself
+// when the connection has nothing unsent (what the socket does not take at
+// once goes back to the socket thread), then hands the connection back.
 //
 //   Dispatcher methods;  registerMethods(methods);
 //   RpcServer server(methods, [&](const QString &name) { return openDatabase(settings, name); });
@@ -28,16 +31,18 @@
 #include "net/server_limits.h"
 #include "net/worker_pool.h"
 
-#include <QHash>
 #include <QHostAddress>
 #include <QTcpServer>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QTcpSocket;
 
 namespace est {
 
+class IoThread;
 class ServerConnection;
 
 struct CallLog {
@@ -65,25 +70,27 @@ public:
 
     void start(const QHostAddress &address, quint16 port); // throws Error
     void shutdown();
-    int connectionCount() const { return int(m_connections.size()); }
+    int connectionCount() const { return m_open.load(); }
     // Bytes of unfinished large frames held for all connections.
-    qint64 partialBytes() const { return m_partialBytes; }
+    qint64 partialBytes() const { return m_partialBytes.load(); }
 
 protected:
     void incomingConnection(qintptr socketDescriptor) override;
 
 private:
     friend class ServerConnection;
+    friend class IoThread;
     struct Reply {
         QByteArray answer; // the whole frame
         bool close = false;
     };
     void logCall(const CallLog &log) const;
     void logEvent(const QString &text) const;
-    void submit(quint64 connection, const QByteArray &payload);
+    // direct: a descriptor of the connection's socket the worker may send the
+    // answer on (and closes), or -1 when the listener must send it.
+    void submit(IoThread *home, quint64 connection, const QByteArray &payload, int direct);
     Reply process(Worker &worker, const QByteArray &payload) const;
-    void deliver(quint64 connection, const Reply &reply);
-    void forget(quint64 connection);
+    void connectionEnded() { m_open.fetch_sub(1); }
     bool reservePartial(qint64 bytes);
     void releasePartial(qint64 bytes);
     void refuse(QTcpSocket *socket);
@@ -96,9 +103,10 @@ private:
     std::function<void(const CallLog &)> m_callLogger;
     std::function<void(const QString &)> m_eventLogger;
     std::unique_ptr<WorkerPool> m_pool;
-    QHash<quint64, ServerConnection *> m_connections;
+    std::vector<std::unique_ptr<IoThread>> m_io;
+    std::atomic<int> m_open{0}; // connections handed to the socket threads and not ended
     quint64 m_connectionSerial = 0;
-    qint64 m_partialBytes = 0;
+    std::atomic<qint64> m_partialBytes{0};
     int m_lingering = 0; // refused connections still reading their answer
     bool m_stopping = false;
 };

@@ -1,10 +1,14 @@
 #include "net/server_connection.h"
 
+#include "net/io_thread.h"
 #include "net/rpc_server.h"
 #include "net/wire_codec.h"
 
+#include <QElapsedTimer>
 #include <QTcpSocket>
 
+#include <algorithm>
+#include <fcntl.h>
 #include <sys/socket.h>
 
 namespace est {
@@ -22,17 +26,23 @@ constexpr int kFlushMs = 10000;
 constexpr int kLingerMs = 2000;
 } // namespace
 
-ServerConnection::ServerConnection(RpcServer *server, quint64 id, QTcpSocket *socket)
-    : QObject(server), m_server(server), m_id(id), m_socket(socket) {
+ServerConnection::ServerConnection(RpcServer *server, quint64 id, QTcpSocket *socket, QObject *parent,
+                                   IoThread *home)
+    : QObject(parent), m_server(server), m_home(home), m_id(id), m_socket(socket) {
     m_socket->setParent(this);
     m_socket->setReadBufferSize(kReadChunk);
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_peer = QStringLiteral("%1:%2").arg(m_socket->peerAddress().toString()).arg(m_socket->peerPort());
     m_idle.setSingleShot(true);
     m_stall.setSingleShot(true);
+    // The timer is not moved per call: when it fires it looks at the last
+    // answer, and a call running is no idleness.
     connect(&m_idle, &QTimer::timeout, this, [this] {
-        if (!m_inFlight)
-            cut(QStringLiteral("sem requisições por %1 s").arg(m_server->limits().idleTimeoutMs / 1000));
+        const int idle = m_server->limits().idleTimeoutMs;
+        const qint64 left = m_lastAnswer.isValid() ? idle - m_lastAnswer.elapsed() : 0;
+        if (m_inFlight || left > 0)
+            return m_idle.start(m_inFlight ? idle : int(left));
+        cut(QStringLiteral("sem requisições por %1 s").arg(idle / 1000));
     });
     connect(&m_stall, &QTimer::timeout, this, [this] {
         cut(m_closing ? QStringLiteral("última resposta não lida a tempo") : QStringLiteral("mensagem incompleta parada"));
@@ -72,9 +82,8 @@ void ServerConnection::pump() {
         if (status == FrameReader::Status::Frame) {
             settleReservation();
             m_stall.stop();
-            m_idle.stop();
             m_inFlight = true;
-            m_server->submit(m_id, payload);
+            m_server->submit(m_home, m_id, payload, directDescriptor());
             return;
         }
         if (status == FrameReader::Status::TooLarge) {
@@ -95,10 +104,20 @@ void ServerConnection::pump() {
         m_stall.start(m_server->limits().stallTimeoutMs);
 }
 
+int ServerConnection::directDescriptor() const {
+    // Bytes still in the socket's buffer go first: then this thread sends.
+    if (m_socket->bytesToWrite() > 0 || m_socket->state() != QAbstractSocket::ConnectedState)
+        return -1;
+    // A descriptor of the call's own: the socket's may close while it runs.
+    return ::fcntl(int(m_socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+}
+
 bool ServerConnection::readSome() {
-    if (m_socket->bytesAvailable() <= 0)
+    const qint64 available = m_socket->bytesAvailable();
+    if (available <= 0)
         return false;
-    m_reader.append(m_socket->read(kReadChunk));
+    // Only what is there: a buffer of the whole chunk per request costs more than the read.
+    m_reader.append(m_socket->read(std::min(available, kReadChunk)));
     m_stall.start(m_server->limits().stallTimeoutMs); // a byte arrived: the frame moves
     const qint64 want = m_reader.announced();
     if (m_reserved == 0 && want > kSmallFrame && want <= kMaxFrameSize && m_reader.pending() < 4 + want) {
@@ -121,7 +140,7 @@ void ServerConnection::answered(const QByteArray &answer, bool closeAfter) {
     if (m_finished)
         return;
     m_inFlight = false;
-    send(answer);
+    // The state first: sending may report bytes written, and so pump, at once.
     if (closeAfter) {
         // Nothing more from this client is read, not even requests already received.
         m_closing = true;
@@ -129,10 +148,11 @@ void ServerConnection::answered(const QByteArray &answer, bool closeAfter) {
         settleReservation();
         m_idle.stop();
         m_stall.start(kFlushMs);
-        pump();
-        return;
+    } else {
+        m_lastAnswer.start();
     }
-    m_idle.start(m_server->limits().idleTimeoutMs);
+    if (!answer.isEmpty())
+        send(answer);
     pump();
 }
 
@@ -146,8 +166,10 @@ void ServerConnection::closeNow(int timeoutMs) {
 }
 
 void ServerConnection::send(const QByteArray &frame) {
-    if (m_socket->state() == QAbstractSocket::ConnectedState)
-        m_socket->write(frame);
+    if (m_socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    m_socket->write(frame);
+    m_socket->flush(); // now, not on the event loop's next turn
 }
 
 void ServerConnection::cut(const QString &reason) {
@@ -175,7 +197,8 @@ void ServerConnection::finish() {
     if (m_socket->state() != QAbstractSocket::UnconnectedState)
         m_socket->abort();
     m_server->logEvent(QStringLiteral("%1: desconectado").arg(m_peer));
-    m_server->forget(m_id);
+    if (m_home)
+        m_home->forget(m_id);
     deleteLater();
 }
 

@@ -24,8 +24,9 @@ int connectionsAllowedByDescriptors(int poolSize) {
             lim = raised;
     }
     const long long soft = lim.rlim_cur == RLIM_INFINITY ? 65536 : (long long)lim.rlim_cur;
-    // Firebird and PostgreSQL clients may hold a few descriptors per connection.
-    const long long left = soft - kReserve - 4LL * poolSize;
+    // Firebird and PostgreSQL clients may hold a few descriptors per connection,
+    // and a call being answered one of the socket's.
+    const long long left = soft - kReserve - 5LL * poolSize;
     return int(std::max<long long>(left, 1));
 }
 
@@ -34,6 +35,8 @@ ServerLimits effectiveLimits(const ServerLimits &requested) {
     ServerLimits l = requested;
     if (l.poolSize <= 0)
         l.poolSize = defaults.poolSize;
+    if (l.ioThreads <= 0)
+        l.ioThreads = std::clamp(l.poolSize / 4, 1, 4);
     const int allowed = connectionsAllowedByDescriptors(l.poolSize);
     l.maxConnections = l.maxConnections <= 0 ? std::min(kDefaultCap, allowed) : std::min(l.maxConnections, allowed);
     if (l.idleTimeoutMs <= 0)

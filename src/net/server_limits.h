@@ -9,6 +9,7 @@ namespace est {
 
 struct ServerLimits {
     int poolSize = 8;                           // worker threads, each with its database connection
+    int ioThreads = 0;                          // socket threads; 0: a quarter of the pool, 1 to 4
     int maxConnections = 0;                     // 0: from the descriptor limit (at most 4096)
     int idleTimeoutMs = 15 * 60 * 1000;         // no complete request for this long: cut
     int stallTimeoutMs = 30 * 1000;             // no byte for this long in the middle of a frame: cut

@@ -36,3 +36,26 @@ void TransactionGuard::rollback() {
 }
 
 } // namespace est
+
+namespace est {
+
+CallTransaction::CallTransaction(QSqlDatabase &db, bool eager, bool loneRead) : m_db(db), m_loneRead(loneRead) {
+    if (eager)
+        m_tx.emplace(m_db);
+}
+
+void CallTransaction::beforeStatement() {
+    if (m_lone) {
+        m_redo = true;
+        throw RedoInTransaction{};
+    }
+    if (!m_tx)
+        m_tx.emplace(m_db);
+}
+
+void CallTransaction::commit() {
+    if (m_tx)
+        m_tx->commit();
+}
+
+} // namespace est

@@ -53,20 +53,24 @@ WorkerPool::~WorkerPool() {
 }
 
 void WorkerPool::post(Task task) {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     if (m_stopping)
         return;
     m_queue.push_back(std::move(task));
-    m_wake.wakeOne();
+    const bool wake = m_idle > 0;
+    // Woken after the unlock, the worker does not block again on the mutex.
+    lock.unlock();
+    if (wake)
+        m_wake.notify_one();
 }
 
 void WorkerPool::stop() {
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard lock(m_mutex);
         m_stopping = true;
         m_queue.clear();
-        m_wake.wakeAll();
     }
+    m_wake.notify_all();
     for (QThread *t : m_threads)
         t->wait();
 }
@@ -76,9 +80,10 @@ void WorkerPool::run(int index) {
     for (;;) {
         Task task;
         {
-            QMutexLocker lock(&m_mutex);
-            while (m_queue.empty() && !m_stopping)
-                m_wake.wait(&m_mutex);
+            std::unique_lock lock(m_mutex);
+            ++m_idle;
+            m_wake.wait(lock, [this] { return !m_queue.empty() || m_stopping; });
+            --m_idle;
             if (m_stopping)
                 return;
             task = std::move(m_queue.front());

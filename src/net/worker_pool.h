@@ -10,13 +10,13 @@
 //       dispatcher.handle(request, w.db(), &outcome, w.statements());
 //   });
 //   pool.stop();   // drops what is queued, waits for the tasks running
-#include <QMutex>
 #include <QSqlDatabase>
 #include <QString>
-#include <QWaitCondition>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class QThread;
@@ -67,9 +67,10 @@ private:
 
     DatabaseFactory m_open;
     QString m_prefix;
-    QMutex m_mutex;
-    QWaitCondition m_wake;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
     std::deque<Task> m_queue;
+    int m_idle = 0; // workers waiting for a task
     bool m_stopping = false;
     std::vector<QThread *> m_threads;
 };

@@ -6,8 +6,10 @@
 #include "net/framing.h"
 #include "net/net_connection.h"
 #include "net/rpc_server.h"
+#include "net/wire_codec.h"
 
 #include <QAtomicInt>
+#include <QMutex>
 #include <QSemaphore>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -74,6 +76,9 @@ Dispatcher &testMethods() {
     });
     d.add(kObject, QStringLiteral("Count"), {}, [](CallContext &c) {
         return RemoteResult::fromJson(countRows(c.db));
+    });
+    d.add(kObject, QStringLiteral("Big"), {ArgKind::Double}, [](CallContext &c) {
+        return RemoteResult::fromJson(QString(qsizetype(c.dbl(0)), QLatin1Char('b')));
     });
     d.add(kObject, QStringLiteral("Touch"), {}, [](CallContext &) {
         touched.fetchAndAddOrdered(1);
@@ -145,6 +150,8 @@ private slots:
     void requestsAfterARefusalAreNotServed();
     void eachCallIsOneTransaction();
     void connectionsAreServedConcurrently();
+    void answersKeepTheirOrderPastTheSocketBuffer();
+    void aCallLongerThanTheIdleTimeIsNotCut();
 
 private:
     void attach(TNetConnection &c, RpcServer &s);
@@ -387,6 +394,73 @@ void TstNetConnection::connectionsAreServedConcurrently() {
     qDeleteAll(threads);
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
     QCOMPARE(met.loadRelaxed(), n);
+}
+
+// Answers larger than the socket takes at once are finished by the socket
+// thread; the next answer must wait for them, whole and in order.
+void TstNetConnection::answersKeepTheirOrderPastTheSocketBuffer() {
+    QTcpSocket raw;
+    raw.setReadBufferSize(64 * 1024);
+    raw.connectToHost(QHostAddress::LocalHost, m_server->serverPort());
+    QVERIFY(raw.waitForConnected(5000));
+    const QList<int> sizes{3 * 1024 * 1024, 10, 2 * 1024 * 1024, 0, 5};
+    QByteArray burst;
+    for (int i = 0; i < sizes.size(); ++i)
+        appendFrame(burst, QStringLiteral(R"({"id":%1,"object":"%2","method":"Big","args":[{"kind":"double","value":%3}]})")
+                               .arg(i + 1)
+                               .arg(kObject)
+                               .arg(sizes[i])
+                               .toUtf8());
+    raw.write(burst);
+    FrameReader reader;
+    QList<WireAnswer> answers;
+    QElapsedTimer waited;
+    waited.start();
+    while (answers.size() < sizes.size() && waited.elapsed() < 30000) {
+        // Slow reads, so the server's sends find the socket full; the
+        // listener shares this thread.
+        QTest::qWait(5);
+        reader.append(raw.read(16 * 1024));
+        QByteArray payload;
+        while (reader.next(payload) == FrameReader::Status::Frame)
+            answers << decodeAnswer(payload);
+    }
+    QCOMPARE(answers.size(), sizes.size());
+    for (int i = 0; i < sizes.size(); ++i) {
+        QCOMPARE(answers[i].id.toInt(), i + 1);
+        QVERIFY(!answers[i].failed);
+        const QString text = answers[i].result.toJson().toString();
+        QCOMPARE(text.size(), sizes[i]);
+        QCOMPARE(text.count(QLatin1Char('b')), sizes[i]);
+    }
+    QCOMPARE(reader.pending(), 0);
+}
+
+// The idle time runs from the last answer: a call that outlasts it is
+// answered, and the connection is cut only once idle after it.
+void TstNetConnection::aCallLongerThanTheIdleTimeIsNotCut() {
+    RpcServer server(testMethods(), openShared);
+    ServerLimits limits;
+    limits.idleTimeoutMs = 150; // Slow takes 300 ms
+    server.setLimits(limits);
+    QMutex cutsMutex;
+    int cuts = 0;
+    server.setEventLogger([&](const QString &event) {
+        QMutexLocker lock(&cutsMutex);
+        cuts += event.contains(QStringLiteral("sem requisições")) ? 1 : 0;
+    });
+    const auto cutCount = [&] {
+        QMutexLocker lock(&cutsMutex);
+        return cuts;
+    };
+    server.start(QHostAddress::LocalHost, 0);
+    TNetConnection c;
+    attach(c, server);
+    QVERIFY(c.call(QStringLiteral("Slow"), {}).toBool());
+    QVERIFY(c.call(QStringLiteral("Slow"), {}).toBool());
+    QCOMPARE(cutCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(cutCount(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.connectionCount(), 0, 5000);
 }
 
 QTEST_GUILESS_MAIN(TstNetConnection)
