@@ -1,5 +1,5 @@
 // Prints, on SQLite and on PostgreSQL when EST_TEST_PG_URL is set:
-//   BENCH confirm_<engine>_<n>_items <ms> ms baseline <ms> ratio <r>
+//   BENCH confirm_<engine>_<n>_items <ms> ms baseline <ms> ratio <r> vs <baseline>
 //     A new entry of n items (10, 1,000, 5,000, 10,000) confirmed end to end:
 //     the datasets filled and their deltas built, Confirmar through a real
 //     est-appserver on loopback (rules, numbering, ledger, budget), and the
@@ -47,9 +47,10 @@ namespace {
 
 const QDateTime kDate = writetest::entryDate(); // the entry date of the built entries
 
-void print(const QString &name, double value, const char *unit, double baseline) {
-    std::printf("BENCH %s %.1f %s baseline %.1f ratio %.3f\n", qPrintable(name), value, unit, baseline,
-                baseline > 0 ? value / baseline : 0.0);
+// The best of a few runs; `what` names the baseline.
+void print(const QString &name, double value, const char *unit, double baseline, const char *what) {
+    std::printf("BENCH %s %.1f %s baseline %.1f ratio %.3f vs %s\n", qPrintable(name), value, unit, baseline,
+                baseline > 0 ? value / baseline : 0.0, what);
     std::fflush(stdout);
 }
 
@@ -298,17 +299,18 @@ void benchSizes(const QString &engine) {
             ++serial;
             rawWrite(db, items, QStringLiteral("R%1").arg(serial), serial, true);
         });
-        print(QStringLiteral("confirm_%1_%2_items").arg(engine).arg(items), measured, "ms", baseline);
+        print(QStringLiteral("confirm_%1_%2_items").arg(engine).arg(items), measured, "ms", baseline,
+              "the raw write of the same rows, one row per prepared statement, one transaction");
         print(QStringLiteral("confirm_%1_%2_items_vs_batched_raw").arg(engine).arg(items), measured, "ms",
-              batched);
+              batched, "the raw write of the same rows, several rows per statement as the server, one transaction");
         if (items == 10) {
             perItem10 = measured * 1000 / items;
             perItem10Raw = baseline * 1000 / items;
         } else if (items == 10000) {
             print(QStringLiteral("confirm_%1_per_item_10000_vs_10").arg(engine), measured * 1000 / items,
-                  "us", perItem10);
+                  "us", perItem10, "growth: cost per item at 10 items");
             print(QStringLiteral("confirm_%1_raw_per_item_10000_vs_10").arg(engine), baseline * 1000 / items,
-                  "us", perItem10Raw);
+                  "us", perItem10Raw, "growth of the raw write: cost per item at 10 items");
         }
     }
     db.close();
@@ -376,8 +378,8 @@ void benchClients() {
         throw Error(QStringLiteral("números repetidos ou perdidos: %1 entradas, %2 números distintos")
                         .arg(numbers.size())
                         .arg(distinct.size()));
-    print(QStringLiteral("confirm_postgresql_4_clients"), four, "entries/s", one);
-    print(QStringLiteral("confirm_postgresql_16_clients"), sixteen, "entries/s", one);
+    print(QStringLiteral("confirm_postgresql_4_clients"), four, "entries/s", one, "one client");
+    print(QStringLiteral("confirm_postgresql_16_clients"), sixteen, "entries/s", one, "one client");
 }
 
 } // namespace

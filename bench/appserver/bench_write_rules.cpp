@@ -1,7 +1,7 @@
 // Prints, for entries of 10, 1,000, 5,000 and 10,000 items on every engine
 // started (SQLite always; PostgreSQL and Firebird when
 // scripts/test-databases.sh runs):
-//   BENCH write_rules_<engine>_<n>_items <ms> ms baseline <ms> ratio <r>
+//   BENCH write_rules_<engine>_<n>_items <ms> ms baseline <ms> ratio <r> vs <baseline>
 //     checkConfirmRules over an edit of an entry of n items (every item moves
 //     stock away from one position and into another, so the stock rule reads
 //     positions), against the raw write of the same rows: the item inserts and
@@ -155,7 +155,8 @@ void benchEngine(const QString &engine) {
             // Every old lot is missing, so every item is named once.
             if (rows < std::min(n, int(kTrees.size())))
                 throw Error(QStringLiteral("the stock rule found %1 rows").arg(rows));
-            std::printf("BENCH write_rules_%s_%d_items %.1f ms baseline %.1f ratio %.3f\n",
+            std::printf("BENCH write_rules_%s_%d_items %.1f ms baseline %.1f ratio %.3f vs the raw write of the "
+                        "same rows, prepared statements, one transaction\n",
                         qPrintable(engine), n, rules, raw, raw > 0 ? rules / raw : 0.0);
             std::fflush(stdout);
         }

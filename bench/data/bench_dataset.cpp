@@ -131,9 +131,9 @@ long rssBytes() {
 }
 
 // A figure that is not a median of interleaved runs: the best of a few runs, or a size.
-void printFigure(const char *name, double value, const char *unit, double baseline) {
-    std::printf("BENCH %s %.3f %s baseline %.3f ratio %.3f\n", name, value, unit, baseline,
-                baseline > 0 ? value / baseline : 0.0);
+void printFigure(const char *name, double value, const char *unit, double baseline, const char *what) {
+    std::printf("BENCH %s %.3f %s baseline %.3f ratio %.3f vs %s\n", name, value, unit, baseline,
+                baseline > 0 ? value / baseline : 0.0, what);
     std::fflush(stdout);
 }
 
@@ -217,7 +217,8 @@ int main(int argc, char **argv) {
                 for (int f = 0; f < fields; ++f)
                     sink += ds.field(f).asString().size();
         });
-    printFigure("dataset_scroll_100k", scrollMs, "ms", plainScrollMs);
+    printFigure("dataset_scroll_100k", scrollMs, "ms", plainScrollMs,
+                "every field of every row as text from rows of QVariant; best of the runs");
 
     // (d): the last row by its description, in another letter case; by a
     // plain key (NRLANCESTQ's row number in the text) and by one with accents,
@@ -244,7 +245,7 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "located row %d, expected %d\n", ds.recNo(), rowCount - 1);
             std::exit(1);
         }
-        printFigure(name, ms, "ms", plainMs);
+        printFigure(name, ms, "ms", plainMs, "a case-insensitive scan of rows of QVariant; best of the runs");
     };
     est::Field &dsLancEstq = ds.fieldByName(QStringLiteral("DSLANCESTQ"));
     locateLast("dataset_locate_last_100k", QStringLiteral("DSLANCESTQ"), descColumn,
@@ -260,7 +261,8 @@ int main(int argc, char **argv) {
 
     // (e): memory of the loaded rows against the JSON text. Counted by the
     // store, and as the growth of the resident set when a fresh dataset loads.
-    printFigure("dataset_memory_store", double(ds.storeBytes()) / 1048576.0, "MiB", textBytes / 1048576.0);
+    printFigure("dataset_memory_store", double(ds.storeBytes()) / 1048576.0, "MiB", textBytes / 1048576.0,
+                "the packet's JSON text");
     plain = PlainRows();
     ds.close();
     malloc_trim(0);
@@ -270,6 +272,7 @@ int main(int argc, char **argv) {
     fresh.setData(text);
     malloc_trim(0);
     const long after = rssBytes();
-    printFigure("dataset_memory_rss", double(after - before) / 1048576.0, "MiB", textBytes / 1048576.0);
+    printFigure("dataset_memory_rss", double(after - before) / 1048576.0, "MiB", textBytes / 1048576.0,
+                "the packet's JSON text");
     return sink < 0 ? 2 : 0; // keeps the reads from being optimised away
 }
