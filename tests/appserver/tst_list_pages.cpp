@@ -8,6 +8,7 @@
 #include "net/check_result.h"
 #include "net/net_connection.h"
 #include "server/list_pages.h"
+#include "shell/fault_proxy.h"
 #include "support/app_server_process.h"
 #include "support/volume_generator.h"
 
@@ -98,6 +99,7 @@ private slots:
     void pagesHoldTheWholeList();
     void listOverTheLimitIsRefusedFirst_data();
     void listOverTheLimitIsRefusedFirst();
+    void failedPageLeavesNoPartList();
 
 private:
     AppServerProcess *serverFor(const QString &engine);
@@ -210,6 +212,41 @@ void TstListPages::listOverTheLimitIsRefusedFirst() {
     QCOMPARE(pages, 0);
     QVERIFY(!paged.active());
     QVERIFY(c.connected());
+}
+
+// A link lost after the first page: the call fails, and the dataset holds
+// neither the earlier list nor the part of the new one already loaded.
+void TstListPages::failedPageLeavesNoPartList() {
+    AppServerProcess *server = serverFor(QStringLiteral("sqlite"));
+    QVERIFY2(server->isRunning(), qPrintable(server->errorString()));
+    test::FaultProxy proxy(server->port());
+    QVERIFY(proxy.isListening());
+    TNetConnection c;
+    c.setServerName(kEntr);
+    c.setHost(QStringLiteral("127.0.0.1"));
+    c.setPort(proxy.port());
+    ClientDataSet paged(QStringLiteral("cdsRomaEntrada"));
+    paged.addFields(est11000::romaEntradaFields());
+    const Window &window = kWindows[4]; // three pages
+    QVERIFY(window.entries > 2 * kPage);
+    int pages = 0;
+    try {
+        c.open();
+        est11000::LoadRomaEntrada(c, requestFor(window), paged, {}, kPage);
+        QCOMPARE(paged.recordCount(), window.entries);
+        proxy.aimAt(QStringLiteral("GetRomaEntradaPagina"));
+        est11000::LoadRomaEntrada(c, requestFor(window), paged, [&](qint64 loaded, qint64) {
+            if (++pages == 1) {
+                QCOMPARE(loaded, qint64(kPage));
+                proxy.failNext(8, test::FaultProxy::Fault::Drop);
+            }
+        }, kPage);
+        QFAIL("the list loaded through a lost link");
+    } catch (const Error &e) {
+        QVERIFY2(pages == 1, qPrintable(e.message()));
+    }
+    QVERIFY(paged.active());
+    QCOMPARE(paged.recordCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TstListPages)

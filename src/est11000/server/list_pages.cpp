@@ -3,6 +3,8 @@
 #include "data/client_dataset.h"
 #include "net/check_result.h"
 
+#include <QScopeGuard>
+
 namespace est11000 {
 
 void LoadRomaEntrada(est::TNetConnection &net, const rdmEntrEstoque::RomaEntradaRequest &request,
@@ -16,6 +18,8 @@ void LoadRomaEntrada(est::TNetConnection &net, const rdmEntrEstoque::RomaEntrada
         return;
     const int date = ds.fieldByName(QStringLiteral("DTLANCESTQ")).index();
     const int entry = ds.fieldByName(QStringLiteral("NRLANCESTQ")).index();
+    // A list cut short would pass for the whole one: a failed page leaves none.
+    auto emptyOnFailure = qScopeGuard([&ds] { ds.emptyDataSet(); });
     while (more) {
         if (progress)
             progress(ds.recordCount(), qint64(total));
@@ -31,6 +35,7 @@ void LoadRomaEntrada(est::TNetConnection &net, const rdmEntrEstoque::RomaEntrada
         if (more && ds.recordCount() == before)
             throw est::Error(QStringLiteral("Resposta inválida do servidor de aplicação: página vazia no meio da lista."));
     }
+    emptyOnFailure.dismiss();
 }
 
 } // namespace est11000

@@ -8,8 +8,8 @@
 // The first page replaces what the dataset held; each next one starts after
 // the last row loaded (its DTLANCESTQ and NRLANCESTQ, the list's order) and
 // is appended. progress runs after every page that more pages follow, never
-// for a list of one page. Throws what the calls throw; the rows loaded
-// before a failure stay.
+// for a list of one page. Throws what the calls throw; a failure after the
+// first page leaves the dataset empty, not holding part of the list.
 #include "server/remote_methods.h"
 
 #include <functional>
