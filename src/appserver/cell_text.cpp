@@ -5,30 +5,9 @@
 #include <QDateTime>
 #include <QTimeZone>
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstring>
 
 namespace est::appserver {
-
-namespace {
-
-void put2(char *p, int v) {
-    p[0] = char('0' + v / 10);
-    p[1] = char('0' + v % 10);
-}
-
-} // namespace
-
-char *writeInt64(char *w, qint64 v) { return std::to_chars(w, w + kNumberRoom, v).ptr; }
-
-char *writeDouble(char *w, double d) {
-    if (!std::isfinite(d)) {
-        std::memcpy(w, "null", 4); // JSON has no infinities
-        return w + 4;
-    }
-    return std::to_chars(w, w + kNumberRoom, d).ptr;
-}
 
 char *writeUtf8Cut(char *w, std::string_view s, qsizetype units) {
     static const char hex[] = "0123456789abcdef";
@@ -94,28 +73,8 @@ char *writeUtf8Cut(char *w, std::string_view s, qsizetype units) {
 }
 
 char *writeWireDate(char *b, const QDate &date, int ms) {
-    const int y = date.year();
     b[0] = '"';
-    b[1] = char('0' + (y / 1000) % 10);
-    b[2] = char('0' + (y / 100) % 10);
-    b[3] = char('0' + (y / 10) % 10);
-    b[4] = char('0' + y % 10);
-    b[5] = '-';
-    put2(b + 6, date.month());
-    b[8] = '-';
-    put2(b + 9, date.day());
-    b[11] = 'T';
-    const int secs = ms / 1000;
-    put2(b + 12, secs / 3600);
-    b[14] = ':';
-    put2(b + 15, (secs / 60) % 60);
-    b[17] = ':';
-    put2(b + 18, secs % 60);
-    b[20] = '.';
-    const int milli = ms % 1000;
-    b[21] = char('0' + milli / 100);
-    b[22] = char('0' + (milli / 10) % 10);
-    b[23] = char('0' + milli % 10);
+    formatWireDate(b + 1, date, ms);
     b[24] = '"';
     return b + kDateRoom;
 }

@@ -7,19 +7,13 @@
 
 namespace est::appserver {
 
-// Room each writer needs at most.
-inline constexpr qsizetype kNumberRoom = 32;
+// Room the date writers need at most (numbers: json_text.h's kJsonNumberRoom).
 inline constexpr qsizetype kDateRoom = 25;
 // For utf8Cut: each byte, or each unit kept, writes at most an escape of 6.
 inline qsizetype utf8CutRoom(std::string_view s, qsizetype units) {
     const qsizetype n = qsizetype(s.size());
     return 6 * (units > 0 && units < n ? units : n) + 2;
 }
-
-// The texts appendJsonInt64 and appendJsonDouble write (null for a
-// non-finite number). Answer the end of what was written.
-char *writeInt64(char *w, qint64 v);
-char *writeDouble(char *w, double d);
 
 // Well-formed UTF-8 text as a JSON string, cut to its first `units` UTF-16
 // units (none: whole) and never inside a character; the same text

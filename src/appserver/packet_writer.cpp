@@ -59,7 +59,7 @@ PacketWriter::PacketWriter(const QList<Column> &columns) : m_columns(columns) {
         appendVia([&](QByteArray &t) { appendJsonString(t, QStringView(fieldKindName(f.kind))); });
         if (f.kind == FieldKind::String && f.size > 0) {
             put(",\"size\":");
-            written(writeInt64(room(kNumberRoom), f.size));
+            written(writeJsonInt64(room(kJsonNumberRoom), f.size));
         }
         put('}');
     }
@@ -127,13 +127,13 @@ void PacketWriter::writeCell(const RowCursor &r, int column, const PacketField &
         break;
     case FieldKind::Integer:
         if (c.type == T::Integer) {
-            written(writeInt64(room(kNumberRoom), c.integer));
+            written(writeJsonInt64(room(kJsonNumberRoom), c.integer));
             return;
         }
         break;
     case FieldKind::Float:
         if (c.type == T::Real || c.type == T::Integer) {
-            written(writeDouble(room(kNumberRoom), c.type == T::Real ? c.real : double(c.integer)));
+            written(writeJsonDouble(room(kJsonNumberRoom), c.type == T::Real ? c.real : double(c.integer)));
             return;
         }
         break;
@@ -180,10 +180,10 @@ void PacketWriter::writeValue(const QVariant &v, const PacketField &f) {
         break;
     }
     case FieldKind::Integer:
-        written(writeInt64(room(kNumberRoom), v.toLongLong()));
+        written(writeJsonInt64(room(kJsonNumberRoom), v.toLongLong()));
         break;
     case FieldKind::Float:
-        written(writeDouble(room(kNumberRoom), v.toDouble()));
+        written(writeJsonDouble(room(kJsonNumberRoom), v.toDouble()));
         break;
     case FieldKind::DateTime: {
         QDate date;

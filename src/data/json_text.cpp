@@ -467,20 +467,24 @@ void appendJsonString(QByteArray &out, QStringView s) {
     out.append('"');
 }
 
-void appendJsonDouble(QByteArray &out, double d) {
+char *writeJsonDouble(char *w, double d) {
     if (!std::isfinite(d)) {
-        out.append("null"); // JSON has no infinities
-        return;
+        std::memcpy(w, "null", 4); // JSON has no infinities
+        return w + 4;
     }
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, d);
-    out.append(buf, qsizetype(r.ptr - buf));
+    return std::to_chars(w, w + kJsonNumberRoom, d).ptr;
+}
+
+char *writeJsonInt64(char *w, qint64 v) { return std::to_chars(w, w + kJsonNumberRoom, v).ptr; }
+
+void appendJsonDouble(QByteArray &out, double d) {
+    char buf[kJsonNumberRoom];
+    out.append(buf, qsizetype(writeJsonDouble(buf, d) - buf));
 }
 
 void appendJsonInt64(QByteArray &out, qint64 v) {
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, qsizetype(r.ptr - buf));
+    char buf[kJsonNumberRoom];
+    out.append(buf, qsizetype(writeJsonInt64(buf, v) - buf));
 }
 
 } // namespace est

@@ -98,5 +98,9 @@ void appendJsonString(QByteArray &out, QStringView s);
 void appendJsonString(QByteArray &out, std::string_view utf8);
 void appendJsonDouble(QByteArray &out, double d); // shortest form that reads back exactly
 void appendJsonInt64(QByteArray &out, qint64 v);
+// The same numbers written at w, which has kJsonNumberRoom bytes; answer the end.
+inline constexpr qsizetype kJsonNumberRoom = 32;
+char *writeJsonDouble(char *w, double d);
+char *writeJsonInt64(char *w, qint64 v);
 
 } // namespace est

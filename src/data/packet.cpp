@@ -73,8 +73,8 @@ void put2(char *p, int v) {
     p[0] = char('0' + v / 10);
     p[1] = char('0' + v % 10);
 }
+} // namespace
 
-// "YYYY-MM-DDTHH:MM:SS.zzz" into 23 bytes.
 void formatWireDate(char *out, const QDate &date, int ms) {
     int y = date.year();
     if (y < 0 || y > 9999)
@@ -96,6 +96,8 @@ void formatWireDate(char *out, const QDate &date, int ms) {
     out[20] = char('0' + z / 100);
     put2(out + 21, z % 100);
 }
+
+namespace {
 
 // The value of N decimal digits at s, or -1 when one is not a digit. Without
 // branches: every date of a load comes through here.

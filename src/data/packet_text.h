@@ -21,6 +21,8 @@ namespace est {
 bool parseWireDate(const char *s, std::size_t n, QDate &date, int &msOfDay);
 // The same, straight to the store's packed form (Julian day * 86400000 + ms of the day).
 bool parseWirePacked(const char *s, std::size_t n, qint64 &packed);
+// "YYYY-MM-DDTHH:MM:SS.zzz" into 23 bytes at out (a year outside 0-9999 as 0000).
+void formatWireDate(char *out, const QDate &date, int msOfDay);
 
 QList<PacketField> readPacketFields(JsonReader &r);
 
